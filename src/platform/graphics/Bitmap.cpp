@@ -1,0 +1,64 @@
+#include "platform/graphics/Bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics/Canvas.h"
+
+namespace {
+// Rows start on 4-byte boundaries, as in a device-independent bitmap.
+std::ptrdiff_t StrideFor(int width) { return (std::ptrdiff_t{width} * 3 + 3) & ~std::ptrdiff_t{3}; }
+}  // namespace
+
+TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>(*this)) {}
+
+TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::SetSize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_) return;
+    const std::ptrdiff_t stride = StrideFor(width);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride * height));
+
+    const TColor fill = ColorToRGB(canvas_->Brush.Color);
+    const std::uint8_t bgr[3] = {static_cast<std::uint8_t>(fill >> 16),
+                                 static_cast<std::uint8_t>(fill >> 8),
+                                 static_cast<std::uint8_t>(fill)};
+    const int keepW = std::min(width, width_);
+    const int keepH = std::min(height, height_);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = pixels.data() + y * stride;
+        int x = 0;
+        if (y < keepH) {
+            std::memcpy(row, ScanLine(y), static_cast<std::size_t>(keepW) * 3);
+            x = keepW;
+        }
+        for (; x < width; ++x) std::memcpy(row + 3 * x, bgr, 3);
+    }
+    width_ = width;
+    height_ = height;
+    stride_ = stride;
+    pixels_ = std::move(pixels);
+}
+
+void TBitmap::Assign(const TBitmap& other) {
+    if (&other == this) return;
+    width_ = other.width_;
+    height_ = other.height_;
+    stride_ = other.stride_;
+    pixels_ = other.pixels_;
+}
+
+void TBitmap::Draw(TCanvas& canvas, const TRect& dest) const {
+    StretchBlt(canvas.Target(), dest.Left, dest.Top, dest.Width(), dest.Height(), *this, 0, 0,
+               width_, height_, canvas.ClipRegion());
+}
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const {
+    auto copy = std::make_unique<TBitmap>();
+    copy->Assign(*this);
+    return copy;
+}

@@ -1,0 +1,3 @@
+#include "transition/effects/Style.h"
+
+void AddRectCopyStyles(StyleTable&) {}

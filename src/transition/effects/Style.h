@@ -1,0 +1,43 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Region.h"
+
+// The working values of one frame, as a style sees them. W and H are the picture size;
+// X and Y the extents that grow with the progress; L the snap margin.
+struct StyleFrame {
+    int W = 0, H = 0;
+    int X = 0, Y = 0, L = 0;
+    int P = 0;  // Progress, 0..100
+    int Step = 1;
+    TRect D, S;                 // last piece: S of New is copied onto D of Screen
+    std::optional<TRegion> R;  // the clip region; nullopt is "no region", not an empty one
+    TBitmap& Screen;
+    const TBitmap& New;
+    std::function<void(const TRect&)> InvalidatePicRect;
+
+    int hx() const { return X / 2; }
+    int hy() const { return Y / 2; }
+    int hw() const { return W / 2; }
+    int hh() const { return H / 2; }
+};
+
+enum class Mechanism { None, Cut, RectCopy, Region, Pixel };
+
+struct StyleEntry {
+    Mechanism mechanism = Mechanism::None;
+    void (*apply)(StyleFrame&) = nullptr;
+};
+
+using StyleTable = std::array<StyleEntry, 128>;
+
+// The one table from style number to routine; each family fills its own rows.
+const StyleTable& Styles();
+
+void AddRectCopyStyles(StyleTable& table);     // 1..57
+void AddShapeRegionStyles(StyleTable& table);  // 58, 59, 69, 70, 80..85, 110..117
+void AddStripRegionStyles(StyleTable& table);  // 60..68, 71..79, 86..109, 123..127
+void AddPixelStyles(StyleTable& table);        // 118..122
