@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Graphic.h"
+
+// A JPEG picture: the header is parsed when the bytes are handed in, the pixels are
+// decoded at full size the first time the picture is drawn (or its bitmap is asked for).
+class TJPEGImage final : public TGraphic {
+public:
+    // Throws EInvalidGraphic("JPEG error #N") with libjpeg's message code for a bad header.
+    explicit TJPEGImage(std::string jpegBytes);
+    ~TJPEGImage() override;
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    bool Grayscale() const { return grayscale_; }
+    bool ProgressiveEncoding() const { return progressive_; }
+    const std::string& Data() const { return data_; }
+
+    // The decoded pixels (24-bit, grey-scale pictures too); decodes on first use and
+    // throws EInvalidGraphic when the data is damaged beyond the header.
+    const TBitmap& Bitmap() const;
+
+    void Draw(TCanvas& canvas, const TRect& dest) const override;
+    std::string_view ClassName() const override { return "TJPEGImage"; }
+    std::unique_ptr<TGraphic> Clone() const override;
+
+private:
+    std::string data_;
+    int width_ = 0;
+    int height_ = 0;
+    bool grayscale_ = false;
+    bool progressive_ = false;
+    mutable std::unique_ptr<TBitmap> decoded_;
+};
+
+// Encodes a bitmap as a baseline JPEG (fixtures, demo content and tools).
+std::string EncodeJpeg(const TBitmap& bitmap, int quality = 90);
