@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphic.h"
@@ -8,8 +9,9 @@
 // A JPEG picture: the header is parsed when the bytes are handed in, the pixels are
 // decoded at full size the first time the picture is drawn (or its bitmap is asked for).
 class TJPEGImage final : public TGraphic {
-public:
-    // Throws EInvalidGraphic("JPEG error #N") with libjpeg's message code for a bad header.
+  public:
+    // Throws EInvalidGraphic("JPEG error #N") with libjpeg's message code for a bad header
+    // (or a picture of more than 2^28 pixels). No bytes at all make an empty picture.
     explicit TJPEGImage(std::string jpegBytes);
     ~TJPEGImage() override;
 
@@ -27,7 +29,7 @@ public:
     std::string_view ClassName() const override { return "TJPEGImage"; }
     std::unique_ptr<TGraphic> Clone() const override;
 
-private:
+  private:
     std::string data_;
     int width_ = 0;
     int height_ = 0;
@@ -35,6 +37,11 @@ private:
     bool progressive_ = false;
     mutable std::unique_ptr<TBitmap> decoded_;
 };
+
+// Decodes a whole JPEG at full size into 24-bit rows (grey-scale and CMYK pictures too);
+// damaged data throws EInvalidGraphic("JPEG error #N"). Missing scan data is filled in, as
+// libjpeg does, and is no error.
+std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes);
 
 // Encodes a bitmap as a baseline JPEG (fixtures, demo content and tools).
 std::string EncodeJpeg(const TBitmap& bitmap, int quality = 90);

@@ -1,0 +1,265 @@
+#include "platform/pictures/JpegImage.h"
+
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstdint>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "platform/system/Errors.h"
+
+namespace {
+
+// Larger pictures would need gigabytes; a damaged header asks for them just as easily.
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+// Each progressive scan costs a pass over the whole picture; real files use about ten.
+constexpr int kMaxScans = 1000;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JumpOut(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+// Warnings (damaged or missing scan data, which libjpeg fills in) are not worth a word.
+void Silence(j_common_ptr) {}
+
+void LimitScans(j_common_ptr info) {
+    if (!info->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxScans) return;
+    info->err->msg_code = JERR_BAD_PROGRESSION;
+    info->err->error_exit(info);
+}
+
+[[noreturn]] void ThrowJpegError(int code) {
+    throw EInvalidGraphic("JPEG error #" + std::to_string(code));
+}
+
+// One libjpeg object (compressor or decompressor) whose failures come back as
+// EInvalidGraphic. libjpeg reports errors by a call that must not return: it jumps back
+// into Run, so the steps handed to Run must hold nothing that needs a destructor.
+template <class Struct, void (*Destroy)(Struct*)>
+class JpegSession {
+  public:
+    JpegSession() {
+        info_.err = jpeg_std_error(&errors_.pub);
+        errors_.pub.error_exit = JumpOut;
+        errors_.pub.output_message = Silence;
+    }
+    ~JpegSession() { Destroy(&info_); }
+    JpegSession(const JpegSession&) = delete;
+    JpegSession& operator=(const JpegSession&) = delete;
+
+    Struct* Info() { return &info_; }
+
+    template <class Step>
+    void Run(Step&& step) {
+        if (!Guarded(step)) ThrowJpegError(errors_.pub.msg_code);
+    }
+
+  private:
+    template <class Step>
+    bool Guarded(Step& step) {
+        if (setjmp(errors_.jump) != 0) return false;
+        step();
+        return true;
+    }
+
+    ErrorManager errors_{};
+    Struct info_{};
+};
+
+class Decompressor : public JpegSession<jpeg_decompress_struct, jpeg_destroy_decompress> {
+  public:
+    // Creates the decompressor and reads the header of `bytes` (kept alive by the caller).
+    explicit Decompressor(std::string_view bytes) {
+        jpeg_decompress_struct* info = Info();
+        progress_.progress_monitor = LimitScans;
+        Run([&] {
+            jpeg_create_decompress(info);  // clears everything but the error manager
+            info->progress = &progress_;
+            jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                         static_cast<unsigned long>(bytes.size()));
+            jpeg_read_header(info, TRUE);
+        });
+        if (std::uint64_t{info->image_width} * info->image_height > kMaxPixels)
+            ThrowJpegError(JERR_IMAGE_TOO_BIG);
+    }
+
+  private:
+    jpeg_progress_mgr progress_{};
+};
+
+using Compressor = JpegSession<jpeg_compress_struct, jpeg_destroy_compress>;
+
+bool IsInkColorSpace(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
+
+// Adobe writes CMYK inverted: each stored value is 255 minus the ink.
+void CmykRowToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, int width) {
+    for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        const int k = cmyk[3];
+        bgr[0] = static_cast<std::uint8_t>((cmyk[2] * k + 127) / 255);
+        bgr[1] = static_cast<std::uint8_t>((cmyk[1] * k + 127) / 255);
+        bgr[2] = static_cast<std::uint8_t>((cmyk[0] * k + 127) / 255);
+    }
+}
+
+void ReadBgrRows(Decompressor& jpeg, TBitmap& bitmap) {
+    jpeg_decompress_struct* info = jpeg.Info();
+    std::array<JSAMPROW, 16> rows{};
+    while (info->output_scanline < info->output_height) {
+        const int first = static_cast<int>(info->output_scanline);
+        const int count = std::min<int>(rows.size(), bitmap.Height() - first);
+        for (int i = 0; i < count; ++i) rows[i] = bitmap.ScanLine(first + i);
+        jpeg.Run([&] { jpeg_read_scanlines(info, rows.data(), static_cast<JDIMENSION>(count)); });
+    }
+}
+
+void ReadCmykRows(Decompressor& jpeg, TBitmap& bitmap) {
+    jpeg_decompress_struct* info = jpeg.Info();
+    std::vector<std::uint8_t> cmyk(static_cast<std::size_t>(bitmap.Width()) * 4);
+    JSAMPROW row = cmyk.data();
+    while (info->output_scanline < info->output_height) {
+        const int y = static_cast<int>(info->output_scanline);
+        jpeg.Run([&] { jpeg_read_scanlines(info, &row, 1); });
+        CmykRowToBgr(cmyk.data(), bitmap.ScanLine(y), bitmap.Width());
+    }
+}
+
+// Collects the compressed bytes in a string, a block at a time.
+class StringDestination {
+  public:
+    explicit StringDestination(jpeg_compress_struct* info) : block_(1 << 16) {
+        manager_.self = this;
+        manager_.pub.init_destination = Init;
+        manager_.pub.empty_output_buffer = Flush;
+        manager_.pub.term_destination = Finish;
+        info->dest = &manager_.pub;
+    }
+    std::string Take() { return std::move(bytes_); }
+
+  private:
+    struct Manager {
+        jpeg_destination_mgr pub;  // first, so that libjpeg's pointer leads back here
+        StringDestination* self;
+    };
+    static StringDestination& Of(j_compress_ptr info) {
+        return *reinterpret_cast<Manager*>(info->dest)->self;
+    }
+    static void Init(j_compress_ptr info) { Of(info).Restart(); }
+    static boolean Flush(j_compress_ptr info) {
+        Of(info).Append(info, Of(info).block_.size());
+        Of(info).Restart();
+        return TRUE;
+    }
+    static void Finish(j_compress_ptr info) {
+        StringDestination& self = Of(info);
+        self.Append(info, self.block_.size() - self.manager_.pub.free_in_buffer);
+    }
+    void Restart() {
+        manager_.pub.next_output_byte = block_.data();
+        manager_.pub.free_in_buffer = block_.size();
+    }
+    // No exception may cross libjpeg's frames: a failed append becomes a libjpeg error.
+    void Append(j_compress_ptr info, std::size_t count) {
+        bool appended = true;
+        try {
+            bytes_.append(reinterpret_cast<const char*>(block_.data()), count);
+        } catch (const std::bad_alloc&) {
+            appended = false;
+        }
+        if (appended) return;
+        info->err->msg_code = JERR_OUT_OF_MEMORY;
+        info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+    }
+
+    Manager manager_{};
+    std::vector<JOCTET> block_;
+    std::string bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes) {
+    Decompressor jpeg(bytes);
+    jpeg_decompress_struct* info = jpeg.Info();
+    const bool ink = IsInkColorSpace(info->jpeg_color_space);
+    info->out_color_space = ink ? JCS_CMYK : JCS_EXT_BGR;
+    jpeg.Run([&] { jpeg_start_decompress(info); });
+
+    auto bitmap = std::make_unique<TBitmap>(static_cast<int>(info->output_width),
+                                            static_cast<int>(info->output_height));
+    if (ink)
+        ReadCmykRows(jpeg, *bitmap);
+    else
+        ReadBgrRows(jpeg, *bitmap);
+    // Whatever follows the last row (trailing markers, garbage) cannot spoil the picture,
+    // so the decompressor is dropped without reading on to the end marker.
+    return bitmap;
+}
+
+TJPEGImage::TJPEGImage(std::string jpegBytes) : data_(std::move(jpegBytes)) {
+    if (data_.empty()) return;
+    Decompressor jpeg(data_);
+    const jpeg_decompress_struct* info = jpeg.Info();
+    width_ = static_cast<int>(info->image_width);
+    height_ = static_cast<int>(info->image_height);
+    grayscale_ = info->jpeg_color_space == JCS_GRAYSCALE;
+    progressive_ = info->progressive_mode != 0;
+}
+
+TJPEGImage::~TJPEGImage() = default;
+
+const TBitmap& TJPEGImage::Bitmap() const {
+    if (!decoded_) decoded_ = data_.empty() ? std::make_unique<TBitmap>() : DecodeJpeg(data_);
+    return *decoded_;
+}
+
+void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) const {
+    if (Empty()) return;
+    Bitmap().Draw(canvas, dest);
+}
+
+std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
+    auto copy = std::make_unique<TJPEGImage>(data_);
+    if (decoded_) {
+        copy->decoded_ = std::make_unique<TBitmap>();
+        copy->decoded_->Assign(*decoded_);
+    }
+    return copy;
+}
+
+std::string EncodeJpeg(const TBitmap& bitmap, int quality) {
+    Compressor jpeg;
+    jpeg_compress_struct* info = jpeg.Info();
+    jpeg.Run([&] { jpeg_create_compress(info); });
+    StringDestination out(info);
+    jpeg.Run([&] {
+        info->image_width = static_cast<JDIMENSION>(bitmap.Width());
+        info->image_height = static_cast<JDIMENSION>(bitmap.Height());
+        info->input_components = 3;
+        info->in_color_space = JCS_EXT_BGR;
+        jpeg_set_defaults(info);  // YCbCr with 2x2 chroma subsampling, baseline Huffman
+        jpeg_set_quality(info, std::clamp(quality, 1, 100), TRUE);
+        jpeg_start_compress(info, TRUE);
+    });
+    while (info->next_scanline < info->image_height) {
+        // libjpeg only reads the row; its interface just lacks the const.
+        JSAMPROW row =
+            const_cast<std::uint8_t*>(bitmap.ScanLine(static_cast<int>(info->next_scanline)));
+        jpeg.Run([&] { jpeg_write_scanlines(info, &row, 1); });
+    }
+    jpeg.Run([&] { jpeg_finish_compress(info); });
+    return out.Take();
+}
