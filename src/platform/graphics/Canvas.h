@@ -20,7 +20,7 @@ struct TPen {
 // Drawing on a bitmap. Every operation is clipped to the bitmap and, while one is
 // selected, to the clip region.
 class TCanvas {
-public:
+  public:
     explicit TCanvas(TBitmap& target) : target_(target) {}
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
@@ -49,7 +49,10 @@ public:
     void Unlock() { lock_.unlock(); }
     bool TryLock() { return lock_.try_lock(); }
 
-private:
+  private:
+    // Fills r (cut to the bitmap and the clip region) with one colour.
+    void FillArea(const TRect& r, TColor color);
+
     TBitmap& target_;
     std::optional<TRegion> clip_;
     std::recursive_mutex lock_;

@@ -10,7 +10,7 @@ enum class TRegionOp { Or, And, Xor };  // RGN_OR, RGN_AND, RGN_XOR
 // spans, spans are sorted and neither overlap nor touch, and neighbouring bands differ.
 // That canonical form makes equal sets compare equal.
 class TRegion {
-public:
+  public:
     struct Span {
         int Left;
         int Right;  // exclusive
@@ -44,7 +44,10 @@ public:
 
     friend bool operator==(const TRegion& a, const TRegion& b);
 
-private:
+  private:
+    // Appends a band below the last one, merging it into the last when the spans match.
+    void AddBand(int top, int bottom, std::span<const Span> spans);
+
     struct Band {
         int Top;
         int Bottom;  // exclusive

@@ -1,0 +1,210 @@
+#include "platform/graphics/Canvas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Span = TRegion::Span;
+constexpr std::size_t kPixelBytes = 3;
+
+// Calls f(top, bottom, spans) for the parts of `area` inside `clip` (all of it without one),
+// band by band; the spans are already cut to the area.
+template <typename F>
+void ForEachClippedBand(const TRegion* clip, const TRect& area, F&& f) {
+    if (area.IsEmpty()) return;
+    if (!clip) {
+        const Span whole{area.Left, area.Right};
+        f(area.Top, area.Bottom, std::span<const Span>(&whole, 1));
+        return;
+    }
+    std::vector<Span> cut;
+    clip->ForEachBand([&](int top, int bottom, std::span<const Span> spans) {
+        top = std::max(top, area.Top);
+        bottom = std::min(bottom, area.Bottom);
+        if (top >= bottom) return;
+        cut.clear();
+        for (const Span& s : spans) {
+            const Span c{std::max(s.Left, area.Left), std::min(s.Right, area.Right)};
+            if (c.Left < c.Right) cut.push_back(c);
+        }
+        if (!cut.empty()) f(top, bottom, std::span<const Span>(cut));
+    });
+}
+
+// The destination positions one axis of a scaled copy writes, and the source position each
+// one samples. Destination index i (0-based from the origin, mirrored for a negative extent)
+// takes the source at s + ((2i + 1) * sExtent) / (2 * |dExtent|), the source position under
+// the centre of the destination pixel. Positions whose source falls outside 0..srcLimit - 1
+// are cut off; the mapping is monotonic, so they can only be at the ends.
+struct AxisMap {
+    int First = 0;            // first destination position written
+    std::vector<int> Source;  // source position of First, First + 1, ...
+    int End() const { return First + static_cast<int>(Source.size()); }
+};
+
+AxisMap MapAxis(int d, int dExtent, int s, int sExtent, int dstLimit, int srcLimit) {
+    AxisMap map;
+    const std::int64_t n = dExtent < 0 ? -std::int64_t{dExtent} : dExtent;
+    const std::int64_t lo = dExtent > 0 ? std::int64_t{d} : std::int64_t{d} + dExtent + 1;
+    const std::int64_t first = std::max<std::int64_t>(lo, 0);
+    const std::int64_t end = std::min<std::int64_t>(lo + n, dstLimit);
+    if (first >= end) return map;
+    const auto sourceAt = [&](std::int64_t pos) {
+        const std::int64_t i = dExtent > 0 ? pos - d : d - pos;
+        return s + (2 * i + 1) * sExtent / (2 * n);
+    };
+    std::int64_t pos = first;
+    while (pos < end && (sourceAt(pos) < 0 || sourceAt(pos) >= srcLimit)) ++pos;
+    map.First = static_cast<int>(pos);
+    for (; pos < end; ++pos) {
+        const std::int64_t source = sourceAt(pos);
+        if (source < 0 || source >= srcLimit) break;
+        map.Source.push_back(static_cast<int>(source));
+    }
+    return map;
+}
+
+}  // namespace
+
+void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src, int sx, int sy,
+                int sw, int sh, const TRegion* clip) {
+    if (dw == 0 || dh == 0 || sw <= 0 || sh <= 0 || dst.Empty() || src.Empty()) return;
+    if (&dst == &src) {
+        // Copying a bitmap onto itself would read pixels already overwritten.
+        TBitmap copy;
+        copy.Assign(src);
+        StretchBlt(dst, dx, dy, dw, dh, copy, sx, sy, sw, sh, clip);
+        return;
+    }
+    const AxisMap cols = MapAxis(dx, dw, sx, sw, dst.Width(), src.Width());
+    const AxisMap rows = MapAxis(dy, dh, sy, sh, dst.Height(), src.Height());
+    if (cols.Source.empty() || rows.Source.empty()) return;
+
+    const bool sameWidth = dw == sw;  // columns map one to one: whole spans are one memcpy
+    std::vector<std::size_t> colOffset(cols.Source.size());
+    for (std::size_t k = 0; k < colOffset.size(); ++k)
+        colOffset[k] = static_cast<std::size_t>(cols.Source[k]) * kPixelBytes;
+
+    const auto copyRow = [&](int y, std::span<const Span> spans) {
+        std::uint8_t* out = dst.ScanLine(y);
+        const std::uint8_t* in =
+            src.ScanLine(rows.Source[static_cast<std::size_t>(y - rows.First)]);
+        for (const Span& s : spans) {
+            const std::size_t k0 = static_cast<std::size_t>(s.Left - cols.First);
+            std::uint8_t* o = out + static_cast<std::size_t>(s.Left) * kPixelBytes;
+            if (sameWidth) {
+                std::memcpy(o, in + colOffset[k0],
+                            static_cast<std::size_t>(s.Right - s.Left) * kPixelBytes);
+                continue;
+            }
+            const std::size_t k1 = static_cast<std::size_t>(s.Right - cols.First);
+            for (std::size_t k = k0; k < k1; ++k, o += kPixelBytes) {
+                const std::uint8_t* p = in + colOffset[k];
+                o[0] = p[0];
+                o[1] = p[1];
+                o[2] = p[2];
+            }
+        }
+    };
+    const auto repeatRow = [&](int y, std::span<const Span> spans) {
+        std::uint8_t* out = dst.ScanLine(y);
+        const std::uint8_t* previous = dst.ScanLine(y - 1);
+        for (const Span& s : spans) {
+            const std::size_t offset = static_cast<std::size_t>(s.Left) * kPixelBytes;
+            std::memcpy(out + offset, previous + offset,
+                        static_cast<std::size_t>(s.Right - s.Left) * kPixelBytes);
+        }
+    };
+
+    const TRect area{cols.First, rows.First, cols.End(), rows.End()};
+    ForEachClippedBand(clip, area, [&](int top, int bottom, std::span<const Span> spans) {
+        for (int y = top; y < bottom; ++y) {
+            const std::size_t k = static_cast<std::size_t>(y - rows.First);
+            if (y > top && rows.Source[k] == rows.Source[k - 1])
+                repeatRow(y, spans);
+            else
+                copyRow(y, spans);
+        }
+    });
+}
+
+void TCanvas::FillArea(const TRect& r, TColor color) {
+    const TRect area = r.Intersect({0, 0, target_.Width(), target_.Height()});
+    if (area.IsEmpty()) return;
+    const TColor rgb = ColorToRGB(color);
+    const std::uint8_t bgr[kPixelBytes] = {static_cast<std::uint8_t>(rgb >> 16),
+                                           static_cast<std::uint8_t>(rgb >> 8),
+                                           static_cast<std::uint8_t>(rgb)};
+    std::vector<std::uint8_t> pattern(static_cast<std::size_t>(area.Width()) * kPixelBytes);
+    for (std::size_t i = 0; i < pattern.size(); i += kPixelBytes)
+        std::memcpy(pattern.data() + i, bgr, kPixelBytes);
+    ForEachClippedBand(ClipRegion(), area, [&](int top, int bottom, std::span<const Span> spans) {
+        for (int y = top; y < bottom; ++y)
+            for (const Span& s : spans)
+                std::memcpy(target_.ScanLine(y) + static_cast<std::size_t>(s.Left) * kPixelBytes,
+                            pattern.data(),
+                            static_cast<std::size_t>(s.Right - s.Left) * kPixelBytes);
+    });
+}
+
+void TCanvas::FillRect(const TRect& r) { FillArea(r, Brush.Color); }
+
+void TCanvas::FrameRect(const TRect& r) {
+    if (r.IsEmpty() || Pen.Style == TPenStyle::psClear) return;
+    // Dashes run on around the outline, clockwise from the top-left corner.
+    constexpr int kDash = 4;
+    constexpr int kGap = 2;
+    const bool dashed = Pen.Style == TPenStyle::psDash;
+    int phase = 0;
+    // One side: `length` pixels from (x, y) in direction (stepX, stepY).
+    const auto side = [&](int x, int y, int stepX, int stepY, int length) {
+        if (length <= 0) return;
+        int runStart = -1;
+        for (int k = 0; k <= length; ++k, ++phase) {
+            const bool on = k < length && (!dashed || phase % (kDash + kGap) < kDash);
+            if (on && runStart < 0) runStart = k;
+            if (on || runStart < 0) continue;
+            const int x0 = x + stepX * runStart;
+            const int y0 = y + stepY * runStart;
+            const int x1 = x + stepX * (k - 1);
+            const int y1 = y + stepY * (k - 1);
+            FillArea(
+                {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1},
+                Pen.Color);
+            runStart = -1;
+        }
+        --phase;  // the k == length pass only flushed
+    };
+    const int w = r.Width();
+    const int h = r.Height();
+    side(r.Left, r.Top, 1, 0, w);
+    side(r.Right - 1, r.Top + 1, 0, 1, h - 1);
+    if (h > 1) side(r.Right - 2, r.Bottom - 1, -1, 0, w - 1);
+    if (w > 1) side(r.Left, r.Bottom - 2, 0, -1, h - 2);
+}
+
+void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
+    if (graphic.Empty()) return;
+    graphic.Draw(*this, {x, y, x + graphic.Width(), y + graphic.Height()});
+}
+
+void TCanvas::StretchDraw(const TRect& dest, const TGraphic& graphic) {
+    if (graphic.Empty()) return;
+    graphic.Draw(*this, dest);
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TBitmap& src, const TRect& source) {
+    StretchBlt(target_, dest.Left, dest.Top, dest.Right - dest.Left, dest.Bottom - dest.Top, src,
+               source.Left, source.Top, source.Right - source.Left, source.Bottom - source.Top,
+               ClipRegion());
+}
+
+void TCanvas::SelectClipRegion(const TRegion& region) {
+    clip_ = TRegion::Rect(0, 0, target_.Width(), target_.Height());
+    clip_->Combine(region, TRegionOp::And);
+}
+
+void TCanvas::LiftClipRegion() { clip_.reset(); }
