@@ -1,0 +1,55 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// The millisecond clock behind GetTickCount, Sleep and every wait with a deadline. The real
+// clock is the steady clock; tests install a virtual one, in which waiting for a deadline
+// moves the clock to it instead of sleeping.
+class TClock {
+  public:
+    virtual ~TClock() = default;
+    virtual std::uint64_t Now() = 0;  // milliseconds, never going back
+    virtual void Sleep(std::uint32_t ms) = 0;
+    // Waits on `cv` (with `lock` held) until `ready()` or until Now() reaches `deadline`.
+    virtual void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                           std::uint64_t deadline, const std::function<bool()>& ready) = 0;
+};
+
+class TSteadyClock final : public TClock {
+  public:
+    std::uint64_t Now() override;
+    void Sleep(std::uint32_t ms) override;
+    void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                   std::uint64_t deadline, const std::function<bool()>& ready) override;
+};
+
+// Time moves only when someone sleeps, waits for a deadline with nothing to do, or calls
+// Advance. Safe to use from several threads.
+class TVirtualClock final : public TClock {
+  public:
+    explicit TVirtualClock(std::uint64_t start = 0) : now_(start) {}
+    std::uint64_t Now() override { return now_.load(); }
+    void Sleep(std::uint32_t ms) override { AdvanceTo(Now() + ms); }
+    void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                   std::uint64_t deadline, const std::function<bool()>& ready) override;
+
+    void Advance(std::uint32_t ms) { AdvanceTo(Now() + ms); }
+    void AdvanceTo(std::uint64_t t);
+
+  private:
+    std::atomic<std::uint64_t> now_;
+};
+
+// The clock in use; the steady clock unless SetClock installed another. Install before any
+// thread other than the main one runs.
+TClock& Clock();
+void SetClock(std::shared_ptr<TClock> clock);  // null restores the steady clock
+
+// Milliseconds of the clock as an unsigned 32-bit count that wraps; take differences modulo
+// 2^32.
+std::uint32_t GetTickCount();
+void Sleep(std::uint32_t ms);

@@ -1,0 +1,50 @@
+#include "platform/app/HeadlessBackend.h"
+
+#include <iostream>
+
+#include "platform/app/Clock.h"
+#include "platform/app/Window.h"
+
+void THeadlessBackend::ShowWindow(TWindow& window, bool visible) {
+    // A shown window gets the focus, as on a desktop with nothing else open.
+    if (visible) Inject({.kind = TInputEvent::Kind::Activate, .window = window.Handle()});
+}
+
+void THeadlessBackend::Present(TWindow& window, const TRect& area) {
+    PresentedAreas.push_back({window.Handle(), area});
+}
+
+bool THeadlessBackend::PollEvent(TInputEvent& event) {
+    std::lock_guard lock(mutex_);
+    if (events_.empty()) return false;
+    event = events_.front();
+    events_.pop_front();
+    return true;
+}
+
+void THeadlessBackend::WaitEvent(std::optional<std::uint64_t> deadline) {
+    std::unique_lock lock(mutex_);
+    const auto ready = [this] { return woken_ || !events_.empty(); };
+    if (deadline)
+        Clock().WaitUntil(lock, cv_, *deadline, ready);
+    else
+        cv_.wait(lock, ready);
+    woken_ = false;
+}
+
+void THeadlessBackend::Wake() {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+    cv_.notify_all();
+}
+
+void THeadlessBackend::ShowError(const std::string& text) {
+    Errors.push_back(text);
+    std::cerr << text << '\n';
+}
+
+void THeadlessBackend::Inject(const TInputEvent& event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(event);
+    cv_.notify_all();
+}

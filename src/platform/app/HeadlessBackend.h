@@ -1,0 +1,39 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/app/Backend.h"
+
+// The in-memory back end: each window's surface is its screen, input is injected, and what
+// was presented or reported is kept for inspection.
+class THeadlessBackend final : public TBackend {
+  public:
+    void WindowCreated(TWindow&) override {}
+    void WindowDestroyed(HWND) override {}
+    void ShowWindow(TWindow& window, bool visible) override;
+    void WindowBoundsChanged(TWindow&) override {}
+    void Present(TWindow& window, const TRect& area) override;
+
+    bool PollEvent(TInputEvent& event) override;
+    void WaitEvent(std::optional<std::uint64_t> deadline) override;
+    void Wake() override;
+    void ShowError(const std::string& text) override;
+
+    // Any thread.
+    void Inject(const TInputEvent& event);
+
+    struct Presented {
+        HWND Window;
+        TRect Area;
+    };
+    std::vector<Presented> PresentedAreas;
+    std::vector<std::string> Errors;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<TInputEvent> events_;
+    bool woken_ = false;
+};

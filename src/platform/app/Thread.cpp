@@ -1,0 +1,54 @@
+#include "platform/app/Thread.h"
+
+#include "platform/app/Application.h"
+#include "platform/system/Errors.h"
+
+TThread::~TThread() {
+    if (started_ && !finished_) {
+        Terminate();
+        WaitFor();
+    }
+    if (!thread_.joinable()) return;
+    // The last owner may let go on the thread itself, which cannot join itself.
+    if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach();
+    else
+        thread_.join();
+}
+
+void TThread::Start() {
+    if (started_.exchange(true)) return;
+    if (FreeOnTerminate) {
+        auto self = weak_from_this().lock();
+        if (!self) throw Exception("A thread that frees itself must be made with Make or Create");
+        Application.KeepThread(std::move(self));
+    }
+    thread_ = std::thread([this] { Run(); });
+}
+
+void TThread::WaitFor() {
+    if (!started_) return;
+    Application.WaitUntil([this] { return finished_.load(); });
+}
+
+void TThread::Synchronize(const std::function<void()>& call) { Application.Synchronize(call); }
+
+void TThread::Run() {
+    try {
+        Execute();
+    } catch (...) {
+        fatal_ = std::current_exception();
+    }
+    try {
+        Application.Synchronize([this] {
+            if (OnTerminate) OnTerminate(this);
+        });
+    } catch (...) {
+        // An error in the termination handler has nowhere to go from here.
+    }
+    // After `finished_` is set an owner may destroy this object: nothing below touches it.
+    const bool release = FreeOnTerminate;
+    const TThread* self = this;
+    Application.NotifyWaiters([this] { finished_ = true; });
+    if (release) Application.Queue([self] { Application.ReleaseThread(self); });
+}
