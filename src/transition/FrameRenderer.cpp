@@ -7,13 +7,15 @@
 
 namespace {
 
-struct Extents {
-    int X, Y, L;
-};
+void DrawWhole(TBitmap& dst, const TBitmap& src, const TRegion* clip = nullptr) {
+    StretchBlt(dst, 0, 0, src.Width(), src.Height(), src, 0, 0, src.Width(), src.Height(), clip);
+}
 
-// The longer side follows the progress and the shorter one is derived from it, so that an
-// X by Y box keeps the picture's proportions; a square counts as landscape.
-Extents ExtentsFor(int w, int h, int progress, int step) {
+}  // namespace
+
+// The longer side follows the progress and the shorter one is derived from it; a square
+// counts as landscape.
+FrameExtents TransitionExtents(int w, int h, int progress, int step) {
     if (w >= h) {
         const int x = MulDiv(w, progress, 100);
         return {x, MulDiv(x, h, w), MulDiv(w, step, 90)};
@@ -22,19 +24,13 @@ Extents ExtentsFor(int w, int h, int progress, int step) {
     return {MulDiv(y, w, h), y, MulDiv(h, step, 90)};
 }
 
-void DrawWhole(TBitmap& dst, const TBitmap& src, const TRegion* clip = nullptr) {
-    StretchBlt(dst, 0, 0, src.Width(), src.Height(), src, 0, 0, src.Width(), src.Height(), clip);
-}
-
-}  // namespace
-
 bool RenderTransitionFrame(FrameTarget& frame) {
     DrawWhole(frame.Screen, frame.Old);
     if (frame.BeforeNewFrame) frame.BeforeNewFrame();
 
     const int w = frame.New.Width();
     const int h = frame.New.Height();
-    const Extents e = ExtentsFor(w, h, frame.Progress, frame.Step);
+    const FrameExtents e = TransitionExtents(w, h, frame.Progress, frame.Step);
     if (frame.Style > 127) return false;
 
     // Captures one reference, so std::function keeps it without allocating.

@@ -26,3 +26,11 @@ struct FrameTarget {
 // rectangle through InvalidatePicRect and fires the hooks. Returns false for a style byte
 // above 127, whose frame is left as the old picture and must not be repainted.
 bool RenderTransitionFrame(FrameTarget& frame);
+
+// The extents a frame's geometry is computed from: X (0..W) and Y (0..H) grow with the
+// progress and keep the picture's proportions; L, the snap margin, is a little more than
+// the longer extent advances in one step.
+struct FrameExtents {
+    int X, Y, L;
+};
+FrameExtents TransitionExtents(int w, int h, int progress, int step);
