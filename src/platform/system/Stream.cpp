@@ -1,0 +1,102 @@
+#include "platform/system/Stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+std::int64_t TStream::Remaining() const { return std::max<std::int64_t>(0, Size() - position_); }
+
+std::int64_t TStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    const std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                              : origin == TSeekOrigin::soCurrent ? position_
+                                                                 : Size();
+    if (offset < -base) throw EStreamReadError();
+    position_ = base + offset;
+    return position_;
+}
+
+std::size_t TStream::Read(void* buffer, std::size_t count) {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t total = 0;
+    while (total < count && position_ < Size()) {
+        const std::size_t got = ReadAt(position_, out + total, count - total);
+        if (got == 0) break;
+        position_ += static_cast<std::int64_t>(got);
+        total += got;
+    }
+    return total;
+}
+
+void TStream::ReadBuffer(void* buffer, std::size_t count) {
+    if (Read(buffer, count) != count) throw EStreamReadError();
+}
+
+std::string TStream::ReadBytes(std::int64_t count) {
+    if (count < 0 || count > Remaining()) throw EStreamReadError();
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+}
+
+TFileStream::TFileStream(const std::string& path) : path_(path) {
+    const auto fail = [&](const char* why) {
+        throw Exception("Cannot open file \"" + path + "\": " + why);
+    };
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) fail(std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd_);
+        fail("not a regular file");
+    }
+    size_ = info.st_size;
+}
+
+TFileStream::~TFileStream() { ::close(fd_); }
+
+std::size_t TFileStream::ReadFile(std::int64_t position, void* buffer, std::size_t count) {
+    for (;;) {
+        const ssize_t got = ::pread(fd_, buffer, count, position);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) throw EStreamReadError();
+    }
+}
+
+std::size_t TFileStream::ReadAt(std::int64_t position, void* buffer, std::size_t count) {
+    if (count >= kBufferSize) return ReadFile(position, buffer, count);
+    const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(buffer_.size());
+    if (position < bufferStart_ || position >= bufferEnd) {
+        buffer_.resize(kBufferSize);
+        buffer_.resize(ReadFile(position, buffer_.data(), kBufferSize));
+        bufferStart_ = position;
+    }
+    const auto offset = static_cast<std::size_t>(position - bufferStart_);
+    const std::size_t got = std::min(count, buffer_.size() - offset);
+    std::memcpy(buffer, buffer_.data() + offset, got);
+    return got;
+}
+
+std::size_t TStringStream::ReadAt(std::int64_t position, void* buffer, std::size_t count) {
+    const auto offset = static_cast<std::size_t>(position);
+    const std::size_t got = std::min(count, bytes_.size() - offset);
+    std::memcpy(buffer, bytes_.data() + offset, got);
+    return got;
+}
+
+std::string OwnExecutablePath() {
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (got < 0)
+            throw Exception(std::string("Cannot find the program file: ") + std::strerror(errno));
+        if (static_cast<std::size_t>(got) < path.size()) {
+            path.resize(static_cast<std::size_t>(got));
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}

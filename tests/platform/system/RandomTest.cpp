@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/system/Random.h"
+
+namespace {
+
+// Restores the program-wide seed so that other tests see the state they expect.
+class RandomTest : public ::testing::Test {
+  protected:
+    void SetUp() override { saved_ = GetRandSeed(); }
+    void TearDown() override { SetRandSeed(saved_); }
+
+  private:
+    std::uint32_t saved_ = 0;
+};
+
+TEST_F(RandomTest, SequenceFromSeedZeroIsExact) {
+    SetRandSeed(0);
+    std::vector<std::int32_t> values;
+    for (int i = 0; i < 8; ++i) values.push_back(Random(100));
+    EXPECT_EQ(values, (std::vector<std::int32_t>{0, 3, 86, 20, 27, 67, 31, 16}));
+    EXPECT_EQ(GetRandSeed(), 694906232u);
+}
+
+TEST_F(RandomTest, RangeTakesTheHighWordOfSeedTimesN) {
+    // One call per n, each on the next state of the sequence from seed 0.
+    struct Case {
+        std::int32_t n;
+        std::int32_t expected;
+    };
+    const Case cases[] = {{1, 0}, {2, 0}, {10, 8}, {1000, 202}, {2147483647, 586093958}};
+    SetRandSeed(0);
+    for (const auto& c : cases) EXPECT_EQ(Random(c.n), c.expected) << "n = " << c.n;
+}
+
+TEST_F(RandomTest, ZeroGivesZeroButStillAdvances) {
+    SetRandSeed(0);
+    EXPECT_EQ(Random(0), 0);
+    EXPECT_EQ(GetRandSeed(), 1u);
+    EXPECT_EQ(Random(100), 3);  // the second value of the sequence
+}
+
+TEST_F(RandomTest, RandomizeSeedsWithMillisecondsOfTheDay) {
+    Randomize();
+    EXPECT_LT(GetRandSeed(), 24u * 60 * 60 * 1000);
+}
+
+}  // namespace
