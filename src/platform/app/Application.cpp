@@ -50,6 +50,7 @@ void TApplication::Guarded(F&& f) {
 }
 
 void TApplication::ProcessMessages() {
+    backend_->ClearWake();
     while (DispatchOne()) {
     }
 }
@@ -60,6 +61,7 @@ bool TApplication::DispatchOne() {
 }
 
 void TApplication::HandleMessage() {
+    backend_->ClearWake();
     if (DispatchOne()) return;
     bool done = true;
     if (OnIdle) Guarded([&] { OnIdle(this, done); });

@@ -30,6 +30,9 @@ class TBackend {
     virtual void WaitEvent(std::optional<std::uint64_t> deadline) = 0;
     // Ends the current or the next WaitEvent. Any thread.
     virtual void Wake() = 0;
+    // Forgets earlier Wake calls; the application calls it before it looks at its queues,
+    // so that a wake for something it then dispatches does not cut the next wait short.
+    virtual void ClearWake() = 0;
 
     // The default error report of the application.
     virtual void ShowError(const std::string& text) = 0;

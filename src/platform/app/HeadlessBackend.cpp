@@ -38,6 +38,11 @@ void THeadlessBackend::Wake() {
     cv_.notify_all();
 }
 
+void THeadlessBackend::ClearWake() {
+    std::lock_guard lock(mutex_);
+    woken_ = false;
+}
+
 void THeadlessBackend::ShowError(const std::string& text) {
     Errors.push_back(text);
     std::cerr << text << '\n';

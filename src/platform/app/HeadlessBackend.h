@@ -19,6 +19,7 @@ class THeadlessBackend final : public TBackend {
     bool PollEvent(TInputEvent& event) override;
     void WaitEvent(std::optional<std::uint64_t> deadline) override;
     void Wake() override;
+    void ClearWake() override;
     void ShowError(const std::string& text) override;
 
     // Any thread.

@@ -3,23 +3,27 @@
 #include "platform/app/Application.h"
 #include "platform/system/Errors.h"
 
-TThread::~TThread() {
-    if (started_ && !finished_) {
+TThread::~TThread() { EndBeforeDestruction(); }
+
+void TThread::EndBeforeDestruction() {
+    if (!thread_.joinable()) return;
+    // The last owner may let go on the thread itself, which can neither wait for nor join
+    // itself.
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();
+        return;
+    }
+    if (!finished_) {
         Terminate();
         WaitFor();
     }
-    if (!thread_.joinable()) return;
-    // The last owner may let go on the thread itself, which cannot join itself.
-    if (thread_.get_id() == std::this_thread::get_id())
-        thread_.detach();
-    else
-        thread_.join();
+    thread_.join();
 }
 
 void TThread::Start() {
     if (started_.exchange(true)) return;
     if (FreeOnTerminate) {
-        auto self = weak_from_this().lock();
+        auto self = self_.lock();
         if (!self) throw Exception("A thread that frees itself must be made with Make or Create");
         Application.KeepThread(std::move(self));
     }

@@ -12,16 +12,20 @@ enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest,
 // A worker thread. Make one with Create (it starts at once) or Make plus Start. When
 // Execute has returned, OnTerminate runs on the main thread; a FreeOnTerminate thread is
 // kept alive by the application until then and released after it, so whoever else holds it
-// should hold a weak_ptr.
-class TThread : public TObject, public std::enable_shared_from_this<TThread> {
+// should hold a weak_ptr. Releasing the last owner of an unfinished thread terminates it and
+// waits for it first, before any part of it is destroyed.
+class TThread : public TObject {
   public:
-    ~TThread() override;  // an unfinished thread is terminated and waited for
+    ~TThread() override;
     TThread(const TThread&) = delete;
     TThread& operator=(const TThread&) = delete;
 
     template <typename T, typename... Args>
     static std::shared_ptr<T> Make(Args&&... args) {
-        return std::make_shared<T>(std::forward<Args>(args)...);
+        auto holder = std::make_shared<Holder<T>>(std::forward<Args>(args)...);
+        std::shared_ptr<T> thread(holder, &holder->thread);
+        thread->self_ = thread;
+        return thread;
     }
     template <typename T, typename... Args>
     static std::shared_ptr<T> Create(Args&&... args) {
@@ -57,8 +61,19 @@ class TThread : public TObject, public std::enable_shared_from_this<TThread> {
     virtual void Execute() = 0;
 
   private:
-    void Run();
+    // Ends the thread while the derived object is still whole.
+    template <typename T>
+    struct Holder {
+        template <typename... Args>
+        explicit Holder(Args&&... args) : thread(std::forward<Args>(args)...) {}
+        ~Holder() { static_cast<TThread&>(thread).EndBeforeDestruction(); }
+        T thread;
+    };
 
+    void Run();
+    void EndBeforeDestruction();
+
+    std::weak_ptr<TThread> self_;
     std::thread thread_;
     std::atomic<bool> started_{false};
     std::atomic<bool> terminated_{false};
