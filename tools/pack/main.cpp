@@ -1,0 +1,41 @@
+// tolvex-pack: builds saver files and prints what one holds.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "Build.h"
+#include "Inspect.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Builds Tolvex saver files and prints what one holds.", "tolvex-pack"};
+    app.require_subcommand(1);
+
+    BuildOptions build;
+    auto* buildCmd = app.add_subcommand("build", "Write a saver file: the program and a slideshow");
+    buildCmd->add_option("-o", build.Output, "The saver file to write")->required();
+    buildCmd->add_option("--saver", build.Saver, "The program (default: tolvex beside this tool)");
+    buildCmd->add_option("--picture", build.Pictures,
+                         "A .jpg, .jpeg or .bmp picture, in show order");
+    buildCmd->add_option("--sound", build.Sounds, "A music file");
+    buildCmd->add_option("--flash", build.Flash, "A flash file");
+    buildCmd->add_option("--logo", build.Logo, "A .jpg, .jpeg or .bmp logo");
+    buildCmd->add_option("--set", build.Settings, "NAME=VALUE for any setting, e.g. Interval=8000");
+
+    std::string inspectPath;
+    auto* inspectCmd = app.add_subcommand("inspect", "Print what a saver file holds, as JSON");
+    inspectCmd->add_option("FILE", inspectPath, "The saver file")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 1;
+    }
+
+    try {
+        if (*buildCmd) BuildSaverFile(build);
+        if (*inspectCmd) std::cout << InspectSaverFile(inspectPath).dump(2) << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "tolvex-pack: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
