@@ -77,30 +77,34 @@ inline double RoundEven(double v) {
     return (v + shift) - shift;
 }
 
+// Ties of the fast path: a value this close to a half is recomputed in long double. The
+// double error is below 1e-11 for any picture up to 2^16 pixels wide.
+constexpr double NearTie = 0.5 - 1e-6;
+
 // One row of the inverse mapping: the source coordinate along one axis as x runs along the
 // row, v(x) = (x - cx) * a + b, rounded. Computed fast in double; a value within reach of a
 // tie is recomputed in long double, so the result is the long double one everywhere.
 class RowAxis {
   public:
     RowAxis(long double a, long double b, int cx)
-        : a_(a), b_(b), cx_(cx), aFast_(double(a)), bFast_(double(b - cx * a)) {}
+        : a_(a), b_(b), cx_(cx), aFast(double(a)), bFast(double(b - cx * a)) {}
 
     int Exact(int x) const { return int(std::nearbyint((x - cx_) * a_ + b_)); }
 
     int Fast(int x) const {
-        const double v = x * aFast_ + bFast_;
+        const double v = x * aFast + bFast;
         const double r = RoundEven(v);
-        if (std::fabs(std::fabs(v - r) - 0.5) < 1e-6) return Exact(x);
-        return int(r);
+        return std::fabs(v - r) > NearTie ? Exact(x) : int(r);
     }
 
-    // The x in [0, n) for which lo <= Exact(x) < hi, an interval since Exact is monotonic.
+    // The x in [0, n) for which lo <= Fast(x) < hi, an interval since the rounded value is
+    // monotonic in x.
     std::pair<int, int> Inside(int n, int lo, int hi) const {
         if (a_ >= 0)
-            return {FirstWhere(n, [&](int x) { return Exact(x) >= lo; }),
-                    FirstWhere(n, [&](int x) { return Exact(x) >= hi; })};
-        return {FirstWhere(n, [&](int x) { return Exact(x) < hi; }),
-                FirstWhere(n, [&](int x) { return Exact(x) < lo; })};
+            return {FirstWhere(n, [&](int x) { return Fast(x) >= lo; }),
+                    FirstWhere(n, [&](int x) { return Fast(x) >= hi; })};
+        return {FirstWhere(n, [&](int x) { return Fast(x) < hi; }),
+                FirstWhere(n, [&](int x) { return Fast(x) < lo; })};
     }
 
   private:
@@ -120,8 +124,98 @@ class RowAxis {
 
     long double a_, b_;
     int cx_;
-    double aFast_, bFast_;
+
+  public:
+    double aFast, bFast;  // v(x) = x * aFast + bFast
 };
+
+// The pixels [first, last) of one destination row, each from its source pixel. The rounded
+// coordinates are relative to the pivot, whose offset in the source is `pivot`.
+struct SwingRow {
+    std::uint8_t* out;
+    const std::uint8_t* source;
+    std::ptrdiff_t stride, pivot;
+    const RowAxis& sx;
+    const RowAxis& sy;
+
+    void Copy(int x) const {
+        std::memcpy(out + 3 * x, source + pivot + sy.Fast(x) * stride + 3 * sx.Fast(x), 3);
+    }
+};
+
+void SwingRowPortable(const SwingRow& row, int first, int last) {
+    for (int x = first; x < last; ++x) row.Copy(x);
+}
+
+#ifdef TOLVEX_HAVE_AVX2_PATH
+// The low 32 bits of four doubles that hold integers in their mantissa (after adding
+// 1.5 * 2^52): two's complement integers.
+__attribute__((target("avx2"))) inline __m128i LowWords(__m256d v) {
+    const __m256i pick = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(v), pick));
+}
+
+// Eight pixels per step: coordinates in double, a gather of the source pixels as 32-bit
+// words and the 24 colour bytes packed out of them. A step with a value near a tie, or with
+// a source pixel whose fourth byte would lie past the end of the picture, goes the
+// portable way.
+__attribute__((target("avx2"))) void SwingRowAvx2(const SwingRow& row, int first, int last,
+                                                  std::int32_t lastWordOffset) {
+    const __m256d shift = _mm256_set1_pd(6755399441055744.0);
+    const __m256d nearTie = _mm256_set1_pd(NearTie);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m256d au = _mm256_set1_pd(row.sx.aFast), bu = _mm256_set1_pd(row.sx.bFast);
+    const __m256d av = _mm256_set1_pd(row.sy.aFast), bv = _mm256_set1_pd(row.sy.bFast);
+    const __m256i stride = _mm256_set1_epi32(std::int32_t(row.stride));
+    const __m256i three = _mm256_set1_epi32(3);
+    const __m256i pivot = _mm256_set1_epi32(std::int32_t(row.pivot));
+    const __m256i limit = _mm256_set1_epi32(lastWordOffset);
+    const __m256i packBytes =
+        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                         8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i packLanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const auto* words = reinterpret_cast<const int*>(row.source);
+
+    int x = first;
+    for (; x + 8 <= last; x += 8) {
+        const __m256d x0 = _mm256_setr_pd(x, x + 1, x + 2, x + 3);
+        const __m256d x1 = _mm256_add_pd(x0, _mm256_set1_pd(4));
+        const __m256d u[2] = {_mm256_add_pd(_mm256_mul_pd(x0, au), bu),
+                              _mm256_add_pd(_mm256_mul_pd(x1, au), bu)};
+        const __m256d v[2] = {_mm256_add_pd(_mm256_mul_pd(x0, av), bv),
+                              _mm256_add_pd(_mm256_mul_pd(x1, av), bv)};
+        __m256d ru[2], rv[2];
+        __m256d tie = _mm256_setzero_pd();
+        for (int k = 0; k < 2; ++k) {
+            ru[k] = _mm256_add_pd(u[k], shift);
+            rv[k] = _mm256_add_pd(v[k], shift);
+            const __m256d du =
+                _mm256_and_pd(_mm256_sub_pd(u[k], _mm256_sub_pd(ru[k], shift)), magnitude);
+            const __m256d dv =
+                _mm256_and_pd(_mm256_sub_pd(v[k], _mm256_sub_pd(rv[k], shift)), magnitude);
+            tie = _mm256_or_pd(tie, _mm256_cmp_pd(_mm256_max_pd(du, dv), nearTie, _CMP_GT_OQ));
+        }
+        const __m256i iu =
+            _mm256_inserti128_si256(_mm256_castsi128_si256(LowWords(ru[0])), LowWords(ru[1]), 1);
+        const __m256i iv =
+            _mm256_inserti128_si256(_mm256_castsi128_si256(LowWords(rv[0])), LowWords(rv[1]), 1);
+        const __m256i offsets = _mm256_add_epi32(
+            pivot, _mm256_add_epi32(_mm256_mullo_epi32(iv, stride), _mm256_mullo_epi32(iu, three)));
+        if (_mm256_movemask_pd(tie) != 0 ||
+            _mm256_movemask_epi8(_mm256_cmpgt_epi32(offsets, limit)) != 0) {
+            SwingRowPortable(row, x, x + 8);
+            continue;
+        }
+        const __m256i pixels = _mm256_i32gather_epi32(words, offsets, 1);
+        const __m256i packed =
+            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, packBytes), packLanes);
+        std::uint8_t* out = row.out + 3 * x;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(packed, 1));
+    }
+    SwingRowPortable(row, x, last);
+}
+#endif
 
 double Theta(int progress) {
     return double((100 - progress) * std::numbers::pi_v<long double> / 200);
@@ -178,6 +272,16 @@ void SwingPixels(TBitmap& dst, const TBitmap& src, int cx, int cy, double angle)
     const long double c = std::cos(static_cast<long double>(angle));
     const int w = std::min(dst.Width(), src.Width());
     const int h = std::min(dst.Height(), src.Height());
+    if (w <= 0 || h <= 0) return;
+    const std::ptrdiff_t stride = src.Stride();
+    const std::ptrdiff_t pivot = cy * stride + 3 * cx;
+#ifdef TOLVEX_HAVE_AVX2_PATH
+    // Source offsets must fit the gather's 32-bit indices.
+    const std::ptrdiff_t bytes = stride * src.Height();
+    const bool vector = HaveAvx2() && bytes < (std::ptrdiff_t{1} << 30) && w < (1 << 16);
+    // The gather reads 4 bytes per pixel: the last pixel may only be read if a byte follows.
+    const std::ptrdiff_t lastWord = bytes - 4;
+#endif
     for (int y = 0; y < h; ++y) {
         const long double dy = y - cy;
         // sx = N(dx * c - dy * s) + cx, sy = N(dx * s + dy * c) + cy with dx = x - cx.
@@ -187,12 +291,16 @@ void SwingPixels(TBitmap& dst, const TBitmap& src, int cx, int cy, double angle)
         const auto [yFrom, yTo] = sy.Inside(w, -cy, h - cy);
         const int first = std::max(xFrom, yFrom);
         const int last = std::min(xTo, yTo);
+        if (first >= last) continue;
 
-        std::uint8_t* out = dst.ScanLine(y);
-        for (int x = first; x < last; ++x) {
-            const std::uint8_t* in = src.ScanLine(sy.Fast(x) + cy) + 3 * (sx.Fast(x) + cx);
-            std::memcpy(out + 3 * x, in, 3);
+        const SwingRow row{dst.ScanLine(y), src.ScanLine(0), stride, pivot, sx, sy};
+#ifdef TOLVEX_HAVE_AVX2_PATH
+        if (vector) {
+            SwingRowAvx2(row, first, last, std::int32_t(lastWord));
+            continue;
         }
+#endif
+        SwingRowPortable(row, first, last);
     }
 }
 
