@@ -56,8 +56,14 @@ void TApplication::ProcessMessages() {
 }
 
 bool TApplication::DispatchOne() {
-    return ServeSynchronize() || DispatchPosted() || DispatchInput() || DispatchTimer() ||
-           DispatchPaint();
+    // One of each kind per round, so that a stream of one kind (a thread handing over frame
+    // after frame) cannot starve the others.
+    bool any = ServeSynchronize();
+    any = DispatchPosted() || any;
+    any = DispatchInput() || any;
+    any = DispatchTimer() || any;
+    any = DispatchPaint() || any;
+    return any;
 }
 
 void TApplication::HandleMessage() {

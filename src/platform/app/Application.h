@@ -22,8 +22,9 @@ class TThread;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
-// The message loop of the main thread: posted messages, calls handed over by other
-// threads, input, timers and paints, dispatched in that order until none is left.
+// The message loop of the main thread: calls handed over by other threads, posted
+// messages, input, timers and paints, dispatched in rounds of one of each until none is
+// left.
 class TApplication : public TComponent {
   public:
     TApplication();
@@ -95,7 +96,7 @@ class TApplication : public TComponent {
     void KeepThread(std::shared_ptr<TThread> thread);
     void ReleaseThread(const TThread* thread);
 
-    bool DispatchOne();  // false when nothing was pending
+    bool DispatchOne();  // one round; false when nothing was pending
     bool ServeSynchronize();
     bool DispatchPosted();
     bool DispatchInput();
