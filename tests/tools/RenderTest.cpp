@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/pictures/ImageFile.h"
+#include "platform/system/Random.h"
+#include "support/FramePictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int OldTag = 1, NewTag = 2;
+constexpr int W = 40, H = 30;
+
+class RenderTool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tolvex-render-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        SaveImageFile(Path("old.png"), *old_);
+        SaveImageFile(Path("new.bmp"), *new_);
+        SaveImageFile(Path("small.png"), *TaggedPicture(W, H - 1, NewTag));
+        std::ofstream(Path("text.png")) << "not a picture";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    struct Run {
+        int status;
+        std::string err;
+    };
+    Run Render(const std::string& args) const {
+        const std::string err = Path("stderr.txt");
+        const std::string command =
+            std::string(TOLVEX_BIN_DIR) + "/tolvex-render " + args + " >/dev/null 2>" + err;
+        const int status = std::system(command.c_str());
+        std::ifstream in(err);
+        return {WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(in), {})};
+    }
+
+    // The frame as rendered here, with the generator seeded as the tool seeds it.
+    std::unique_ptr<TBitmap> Expected(int style, int progress, int step, std::uint32_t seed) const {
+        SetRandSeed(seed);
+        return std::move(RenderFrameOf(*old_, *new_, style, progress, step).Screen);
+    }
+
+    std::unique_ptr<TBitmap> old_ = TaggedPicture(W, H, OldTag);
+    std::unique_ptr<TBitmap> new_ = TaggedPicture(W, H, NewTag);
+    fs::path dir_;
+};
+
+TEST_F(RenderTool, OneFrameIsTheRenderersFrame) {
+    struct Case {
+        std::string args;
+        int style, progress, step;
+        std::uint32_t seed;
+    };
+    const Case cases[] = {
+        {"--style 5 --progress 33", 5, 33, 4, 0},
+        {"--style 14 --progress 40 --step 9", 14, 40, 9, 0},
+        {"--style 127 --progress 60 --seed 77", 127, 60, 4, 77},  // random squares
+        {"--style 0 --progress 10", 0, 10, 4, 0},                 // a cut: the new picture
+        {"--style 200 --progress 50", 200, 50, 4, 0},             // no style: the old one
+    };
+    for (const Case& c : cases)
+        for (const std::string out : {"frame.png", "frame.bmp"}) {
+            const Run run =
+                Render(c.args + " " + Path("old.png") + " " + Path("new.bmp") + " " + Path(out));
+            ASSERT_EQ(run.status, 0) << c.args << ": " << run.err;
+            const auto got = LoadImageFile(Path(out));
+            EXPECT_EQ(FirstDifference(*got, *Expected(c.style, c.progress, c.step, c.seed)), "")
+                << c.args << " to " << out;
+        }
+}
+
+TEST_F(RenderTool, FramesAreTheWholeTransition) {
+    const Run run = Render("--frames " + Path("frames") + " --style 57 --step 30 " +
+                           Path("old.png") + " " + Path("new.bmp"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Progress 0, 30, 60, 90, 100.
+    const int progresses[] = {0, 30, 60, 90, 100};
+    for (int i = 0; i < 5; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frames/frame-%03d.png", i);
+        ASSERT_TRUE(fs::exists(Path(name))) << name;
+        EXPECT_EQ(FirstDifference(*LoadImageFile(Path(name)), *Expected(57, progresses[i], 30, 0)),
+                  "")
+            << name;
+    }
+    EXPECT_FALSE(fs::exists(Path("frames/frame-005.png")));
+}
+
+TEST_F(RenderTool, SheetHasATileForEveryStyle) {
+    const Run run = Render("--sheet " + Path("sheet.png") + " --progress 25 --size 40x30 " +
+                           Path("old.png") + " " + Path("new.bmp"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto sheet = LoadImageFile(Path("sheet.png"));
+    // Twelve tiles a row with 6-pixel gaps; each label strip is 5 dots of 1 pixel plus gaps.
+    const int pitchX = W + 6, pitchY = H + 5 + 12;
+    ASSERT_EQ(sheet->Width(), 6 + 12 * pitchX);
+    ASSERT_EQ(sheet->Height(), 6 + 11 * pitchY);
+    for (int style : {1, 12, 13, 60, 119, 127}) {
+        const int left = 6 + (style - 1) % 12 * pitchX, top = 6 + (style - 1) / 12 * pitchY;
+        const auto want = Expected(style, 25, 4, 0);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(PixelOf(*sheet, left + x, top + y), PixelOf(*want, x, y))
+                    << "style " << style << " at " << x << ", " << y;
+    }
+    // The built-in pictures need no files.
+    EXPECT_EQ(Render("--sheet " + Path("builtin.png")).status, 0);
+    EXPECT_EQ(LoadImageFile(Path("builtin.png"))->Width(), 6 + 12 * (160 + 6));
+}
+
+TEST_F(RenderTool, BadRequestsFailWithAMessage) {
+    const std::string pair = Path("old.png") + " " + Path("new.bmp");
+    struct Case {
+        std::string args, mentions;
+    };
+    const Case cases[] = {
+        {"--style 5 --progress 10 " + Path("old.png") + " " + Path("small.png") + " " +
+             Path("o.png"),
+         "same size"},
+        {"--style 5 --progress 10 " + Path("old.png") + " " + Path("none.png") + " " +
+             Path("o.png"),
+         "none.png"},
+        {"--style 5 --progress 10 " + Path("text.png") + " " + Path("new.bmp") + " " +
+             Path("o.png"),
+         "text.png"},
+        {"--style 5 " + pair + " " + Path("o.png"), "--progress"},
+        {"--style 256 --progress 10 " + pair + " " + Path("o.png"), "--style"},
+        {"--style 5 --progress 101 " + pair + " " + Path("o.png"), "--progress"},
+        {"--style 5 --progress 10 " + pair, "OLD NEW OUT"},
+        {"--frames " + Path("f") + " " + Path("old.png"), "OLD NEW"},
+        {"--sheet " + Path("s.png") + " " + Path("old.png"), "OLD and NEW"},
+        {"--sheet " + Path("s.png") + " --size 40by30", "--size"},
+        {"--style 5 --progress 10 " + pair + " " + Path("nodir/o.png"), "o.png"},
+    };
+    for (const Case& c : cases) {
+        const Run run = Render(c.args);
+        EXPECT_EQ(run.status, 1) << c.args;
+        EXPECT_TRUE(run.err.starts_with("tolvex-render: ")) << c.args << ": " << run.err;
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << c.args << ": " << run.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include <algorithm>
+
+#include "Render.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/pictures/ImageFile.h"
+#include "platform/system/Errors.h"
+#include "platform/system/Random.h"
+#include "transition/FrameRenderer.h"
+
+namespace {
+
+constexpr int Columns = 12;
+constexpr int Gap = 6;
+constexpr std::uint32_t SheetColor = 0x2A2A2A;
+constexpr std::uint32_t LabelColor = 0xF0F0F0;
+
+std::unique_ptr<TBitmap> ScaledTo(const TBitmap& picture, int width, int height) {
+    auto b = std::make_unique<TBitmap>(width, height);
+    StretchBlt(*b, 0, 0, width, height, picture, 0, 0, picture.Width(), picture.Height());
+    return b;
+}
+
+void Fill(TBitmap& b, std::uint32_t rgb) {
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+            std::uint8_t* p = b.ScanLine(y) + 3 * x;
+            p[0] = static_cast<std::uint8_t>(rgb);
+            p[1] = static_cast<std::uint8_t>(rgb >> 8);
+            p[2] = static_cast<std::uint8_t>(rgb >> 16);
+        }
+}
+
+}  // namespace
+
+void RenderContactSheet(const RenderOptions& options) {
+    if (options.style >= 0) throw Exception("--sheet shows every style; drop --style");
+    if (!options.files.empty() && options.files.size() != 2)
+        throw Exception("--sheet takes OLD and NEW together, or neither");
+    const int w = options.tileWidth, h = options.tileHeight;
+    std::unique_ptr<TBitmap> oldPicture, newPicture;
+    if (options.files.empty()) {
+        oldPicture = SampleOldPicture(w, h);
+        newPicture = SampleNewPicture(w, h);
+    } else {
+        const auto [loadedOld, loadedNew] = LoadPicturePair(options.files[0], options.files[1]);
+        oldPicture = ScaledTo(*loadedOld, w, h);
+        newPicture = ScaledTo(*loadedNew, w, h);
+    }
+
+    const int scale = std::max(1, h / 50);
+    const int labelHeight = 5 * scale + 2 * Gap;
+    const int rows = (127 + Columns - 1) / Columns;
+    TBitmap sheet(Gap + Columns * (w + Gap), Gap + rows * (h + labelHeight));
+    Fill(sheet, SheetColor);
+
+    const int progress = options.progress >= 0 ? options.progress : 50;
+    TBitmap screen(w, h);
+    for (int style = 1; style <= 127; ++style) {
+        std::uint8_t current = static_cast<std::uint8_t>(progress);
+        FrameTarget frame{.Old = *oldPicture,
+                          .New = *newPicture,
+                          .Screen = screen,
+                          .Style = static_cast<std::uint8_t>(style),
+                          .Step = options.step,
+                          .Progress = current,
+                          .BeforeNewFrame = nullptr,
+                          .CustomDraw = nullptr,
+                          .AfterNewFrame = nullptr,
+                          .InvalidatePicRect = nullptr};
+        SetRandSeed(options.seed);
+        RenderTransitionFrame(frame);
+
+        const int left = Gap + (style - 1) % Columns * (w + Gap);
+        const int top = Gap + (style - 1) / Columns * (h + labelHeight);
+        StretchBlt(sheet, left, top, w, h, screen, 0, 0, w, h);
+        DrawNumber(sheet, left + (w - NumberWidth(style, scale)) / 2, top + h + Gap, style, scale,
+                   LabelColor);
+    }
+    SaveImageFile(options.sheet, sheet);
+}
