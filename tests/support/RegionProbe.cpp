@@ -25,7 +25,12 @@ std::optional<TRegion> StyleRegion(int style, int W, int H, int P, int Step) {
                  .Screen = screen,
                  .New = picture,
                  .InvalidatePicRect = [](const TRect&) {}};
-    Styles()[style].apply(f);
+    const StyleEntry& entry = Styles()[style];
+    if (entry.mechanism != Mechanism::Region || !entry.apply) {
+        ADD_FAILURE() << "style " << style << " is no region style";
+        return std::nullopt;
+    }
+    entry.apply(f);
     return std::move(f.R);
 }
 
