@@ -1,0 +1,82 @@
+#include "JpegFixtures.h"
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Encodes rows of `components` bytes per pixel in `inSpace` as `fileSpace`.
+std::string Compress(const std::vector<std::vector<JSAMPLE>>& rows, int width, int components,
+                     J_COLOR_SPACE inSpace, J_COLOR_SPACE fileSpace, bool progressive,
+                     int quality) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(rows.size());
+    info.input_components = components;
+    info.in_color_space = inSpace;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, fileSpace);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    for (const auto& row : rows) {
+        JSAMPROW pointer = const_cast<JSAMPLE*>(row.data());
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
+}  // namespace
+
+std::string MakeJpeg(const TBitmap& source, JpegKind kind, int quality) {
+    const int width = source.Width();
+    std::vector<std::vector<JSAMPLE>> rows(static_cast<std::size_t>(source.Height()));
+    const bool ink = kind == JpegKind::Cmyk || kind == JpegKind::Ycck;
+    for (int y = 0; y < source.Height(); ++y) {
+        const std::uint8_t* bgr = source.ScanLine(y);
+        if (!ink) {
+            rows[y].assign(bgr, bgr + 3 * width);
+            continue;
+        }
+        // Stored inverted, as Adobe does: no black ink, and each colour's ink is 255 - value.
+        for (int x = 0; x < width; ++x)
+            rows[y].insert(rows[y].end(), {bgr[3 * x + 2], bgr[3 * x + 1], bgr[3 * x], 255});
+    }
+    switch (kind) {
+        case JpegKind::Colour:
+            return Compress(rows, width, 3, JCS_EXT_BGR, JCS_YCbCr, false, quality);
+        case JpegKind::Grey:
+            return Compress(rows, width, 3, JCS_EXT_BGR, JCS_GRAYSCALE, false, quality);
+        case JpegKind::Progressive:
+            return Compress(rows, width, 3, JCS_EXT_BGR, JCS_YCbCr, true, quality);
+        case JpegKind::Cmyk:
+            return Compress(rows, width, 4, JCS_CMYK, JCS_CMYK, false, quality);
+        case JpegKind::Ycck:
+            return Compress(rows, width, 4, JCS_CMYK, JCS_YCCK, false, quality);
+    }
+    return {};
+}
+
+std::size_t FindMarker(const std::string& jpeg, std::uint8_t code) {
+    return jpeg.find(std::string{'\xFF', static_cast<char>(code)});
+}
+
+void PutBigEndian16(std::string& bytes, std::size_t offset, unsigned value) {
+    bytes[offset] = static_cast<char>(value >> 8 & 0xFF);
+    bytes[offset + 1] = static_cast<char>(value & 0xFF);
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+
+// JPEG files of every kind the decoder meets, written with libjpeg directly so that the
+// fixtures do not depend on the encoder under test.
+enum class JpegKind { Colour, Grey, Progressive, Cmyk, Ycck };
+std::string MakeJpeg(const TBitmap& source, JpegKind kind, int quality = 95);
+
+// The offset of the first marker FF `code`, or npos.
+std::size_t FindMarker(const std::string& jpeg, std::uint8_t code);
+// Stores big-endian 16-bit `value` at `offset`.
+void PutBigEndian16(std::string& bytes, std::size_t offset, unsigned value);

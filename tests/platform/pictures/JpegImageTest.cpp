@@ -1,0 +1,245 @@
+#include "platform/pictures/JpegImage.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <algorithm>
+
+#include "JpegFixtures.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/system/Errors.h"
+#include "support/TestPictures.h"
+
+namespace {
+
+using testing::MatchesRegex;
+
+// The message of the EInvalidGraphic that `action` throws, or "" when it throws none.
+template <class Action>
+std::string GraphicError(Action&& action) {
+    try {
+        action();
+    } catch (const EInvalidGraphic& error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::string JpegError(int code) { return "JPEG error #" + std::to_string(code); }
+
+struct KindCase {
+    JpegKind kind;
+    bool grey;
+    bool progressive;
+};
+
+class JpegKinds : public testing::TestWithParam<KindCase> {};
+
+TEST_P(JpegKinds, HeaderTellsSizeAndKindAndDecodeFollowsTheSource) {
+    const KindCase c = GetParam();
+    const auto source = MakePhotoLike(67, 45, 7);
+    const TJPEGImage jpeg(MakeJpeg(*source, c.kind));
+    EXPECT_EQ(jpeg.Width(), 67);
+    EXPECT_EQ(jpeg.Height(), 45);
+    EXPECT_EQ(jpeg.Grayscale(), c.grey);
+    EXPECT_EQ(jpeg.ProgressiveEncoding(), c.progressive);
+
+    const TBitmap& decoded = jpeg.Bitmap();
+    ASSERT_EQ(decoded.Width(), 67);
+    ASSERT_EQ(decoded.Height(), 45);
+    if (c.grey) {
+        // Grey pictures arrive as 24-bit rows with equal channels close to the luma.
+        TBitmap luma(67, 45);
+        for (int y = 0; y < 45; ++y)
+            for (int x = 0; x < 67; ++x) {
+                const TColor s = BitmapPixel(*source, x, y);
+                const unsigned v =
+                    ((s & 0xFF) * 299 + (s >> 8 & 0xFF) * 587 + (s >> 16 & 0xFF) * 114 + 500) /
+                    1000;
+                SetBitmapPixel(luma, x, y, v * 0x010101);
+                const TColor d = BitmapPixel(decoded, x, y);
+                ASSERT_EQ(d, (d & 0xFF) * 0x010101) << x << "," << y;
+            }
+        EXPECT_LT(MeanChannelDifference(decoded, luma), 2.0);
+    } else {
+        // Chroma is subsampled, so the grain costs a few levels; swapped channels cost ~50.
+        EXPECT_LT(MeanChannelDifference(decoded, *source), 4.0);
+        EXPECT_LT(MaxChannelDifference(decoded, *source), 64);
+    }
+    EXPECT_EQ(&jpeg.Bitmap(), &decoded) << "decoded once, then kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, JpegKinds,
+                         testing::Values(KindCase{JpegKind::Colour, false, false},
+                                         KindCase{JpegKind::Grey, true, false},
+                                         KindCase{JpegKind::Progressive, false, true},
+                                         KindCase{JpegKind::Cmyk, false, false},
+                                         KindCase{JpegKind::Ycck, false, false}));
+
+TEST(JpegImage, GreyPictureDrawsScaledInto24BitRows) {
+    const TJPEGImage jpeg(MakeJpeg(*MakeGradient(20, 10), JpegKind::Grey));
+    TBitmap target(40, 20);
+    target.Canvas().StretchDraw({0, 0, 40, 20}, jpeg);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(BitmapPixel(target, x, y), BitmapPixel(jpeg.Bitmap(), x / 2, y / 2))
+                << x << "," << y;
+    EXPECT_NE(BitmapPixel(target, 0, 0), BitmapPixel(target, 39, 19));
+}
+
+TEST(JpegImage, DamagedHeadersFailWithLibjpegsMessageCode) {
+    const std::string good = MakeJpeg(*MakeGradient(16, 16), JpegKind::Colour);
+    const std::size_t sof = FindMarker(good, 0xC0);
+    ASSERT_NE(sof, std::string::npos);
+    const auto withSize = [&](unsigned width, unsigned height) {
+        std::string bytes = good;
+        PutBigEndian16(bytes, sof + 5, height);
+        PutBigEndian16(bytes, sof + 7, width);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int code;  // 0: any code
+    };
+    const Case cases[] = {
+        {"text", "this is no picture", JERR_NO_SOI},
+        {"start marker only", "\xFF\xD8", 0},
+        {"cut inside the tables", good.substr(0, sof - 10), 0},
+        {"cut before the first scan", good.substr(0, FindMarker(good, 0xDA)), JERR_SOF_NO_SOS},
+        {"zero width", withSize(0, 16), JERR_EMPTY_IMAGE},
+        {"2^28 pixels and one row more", withSize(16384, 16385), JERR_IMAGE_TOO_BIG},
+        {"largest size a JPEG allows", withSize(65500, 65500), JERR_IMAGE_TOO_BIG},
+    };
+    for (const Case& c : cases) {
+        const std::string message = GraphicError([&] { TJPEGImage jpeg(c.bytes); });
+        if (c.code != 0)
+            EXPECT_EQ(message, JpegError(c.code)) << c.name;
+        else
+            EXPECT_THAT(message, MatchesRegex("JPEG error #[0-9]+")) << c.name;
+    }
+    // The limit itself is allowed; the header alone costs nothing.
+    const TJPEGImage largest(withSize(16384, 16384));
+    EXPECT_EQ(largest.Width(), 16384);
+}
+
+// Rows [first, last) of two bitmaps are equal.
+bool SameRows(const TBitmap& a, const TBitmap& b, int first, int last) {
+    for (int y = first; y < last; ++y)
+        if (!std::equal(a.ScanLine(y), a.ScanLine(y) + 3 * a.Width(), b.ScanLine(y))) return false;
+    return true;
+}
+
+TEST(JpegImage, MissingScanDataIsFilledInWithoutError) {
+    const auto source = MakePhotoLike(64, 64, 3);
+    for (JpegKind kind : {JpegKind::Colour, JpegKind::Progressive}) {
+        const std::string whole = MakeJpeg(*source, kind);
+        for (std::size_t length : {FindMarker(whole, 0xDA) + 20, whole.size() / 2}) {
+            const TJPEGImage cut(whole.substr(0, length));
+            EXPECT_EQ(GraphicError([&] { EXPECT_EQ(cut.Bitmap().Height(), 64); }), "") << length;
+        }
+    }
+    // Sequential data decodes up to the cut; only what follows is made up (and the row
+    // above it, which chroma upsampling blends with the next block row).
+    const std::string whole = MakeJpeg(*source, JpegKind::Colour);
+    const TJPEGImage wholeJpeg(whole);
+    const TBitmap& full = wholeJpeg.Bitmap();
+    const TJPEGImage half(whole.substr(0, whole.size() / 2));
+    EXPECT_TRUE(SameRows(half.Bitmap(), full, 0, 15));
+    EXPECT_FALSE(SameRows(half.Bitmap(), full, 63, 64));
+    const TJPEGImage noEndMarker(whole.substr(0, whole.size() - 2));
+    EXPECT_TRUE(SameRows(noEndMarker.Bitmap(), full, 0, 64));
+}
+
+TEST(JpegImage, DamagedScanDataNeverCrashes) {
+    const auto source = MakePhotoLike(48, 40, 11);
+    for (JpegKind kind : {JpegKind::Colour, JpegKind::Progressive}) {
+        const std::string whole = MakeJpeg(*source, kind);
+        for (std::size_t at = FindMarker(whole, 0xDA); at < whole.size(); at += 7) {
+            std::string bytes = whole;
+            bytes[at] = static_cast<char>(bytes[at] ^ 0xA5);
+            const std::string message = GraphicError([&] {
+                const TJPEGImage jpeg(bytes);
+                EXPECT_EQ(jpeg.Bitmap().Height(), 40);
+            });
+            if (!message.empty()) {
+                EXPECT_THAT(message, MatchesRegex("JPEG error #[0-9]+"));
+            }
+        }
+    }
+}
+
+TEST(JpegImage, EndlessProgressiveScansAreRefused) {
+    const std::string whole = MakeJpeg(*MakePhotoLike(32, 32, 5), JpegKind::Progressive);
+    // The first scan (its header and data up to the next marker), repeated.
+    const std::size_t first = FindMarker(whole, 0xDA);
+    std::size_t next = first + 2;
+    while (!(whole[next] == '\xFF' && whole[next + 1] != '\0')) ++next;
+    const std::string scan = whole.substr(first, next - first);
+    const auto repeated = [&](int times) {
+        std::string bytes = whole.substr(0, next);
+        for (int i = 0; i < times; ++i) bytes += scan;
+        return bytes + whole.substr(next);
+    };
+    EXPECT_EQ(GraphicError([&] { TJPEGImage(repeated(20)).Bitmap(); }), "");
+    EXPECT_EQ(GraphicError([&] { TJPEGImage(repeated(1000)).Bitmap(); }),
+              JpegError(JERR_BAD_PROGRESSION));
+}
+
+TEST(JpegImage, NoBytesMakeAnEmptyPicture) {
+    const TJPEGImage jpeg("");
+    EXPECT_TRUE(jpeg.Empty());
+    EXPECT_EQ(jpeg.Bitmap().Width(), 0);
+    TBitmap target(4, 4);
+    target.Canvas().StretchDraw({0, 0, 4, 4}, jpeg);
+    EXPECT_EQ(BitmapPixel(target, 2, 2), clWhite);
+}
+
+TEST(JpegImage, CloneIsIndependentAndKeepsTheDecodedPixels) {
+    const auto original = std::make_unique<TJPEGImage>(EncodeJpeg(*MakePhotoLike(30, 20, 2)));
+    const auto undecoded = original->Clone();
+    original->Bitmap();
+    const auto decoded = original->Clone();
+    const std::string bytes = original->Data();
+    for (const auto* copy : {undecoded.get(), decoded.get()}) {
+        const auto& jpeg = dynamic_cast<const TJPEGImage&>(*copy);
+        EXPECT_EQ(jpeg.Data(), bytes);
+        EXPECT_NE(&jpeg.Bitmap(), &original->Bitmap());
+        EXPECT_EQ(MaxChannelDifference(jpeg.Bitmap(), original->Bitmap()), 0);
+        EXPECT_EQ(jpeg.ClassName(), "TJPEGImage");
+    }
+}
+
+TEST(EncodeJpeg, WritesBaselineWithQuarterChromaAndHonoursQuality) {
+    const auto source = MakePhotoLike(80, 60, 9);
+    const std::string fine = EncodeJpeg(*source, 95);
+    const std::string coarse = EncodeJpeg(*source, 40);
+    EXPECT_LT(coarse.size(), fine.size() * 3 / 4);
+    EXPECT_LT(MeanChannelDifference(TJPEGImage(fine).Bitmap(), *source), 4.0);
+
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(fine.data()), fine.size());
+    jpeg_read_header(&info, TRUE);
+    EXPECT_EQ(info.progressive_mode, FALSE);
+    EXPECT_EQ(info.jpeg_color_space, JCS_YCbCr);
+    EXPECT_EQ(info.comp_info[0].h_samp_factor, 2);
+    EXPECT_EQ(info.comp_info[0].v_samp_factor, 2);
+    EXPECT_EQ(info.comp_info[1].h_samp_factor, 1);
+    jpeg_destroy_decompress(&info);
+}
+
+TEST(EncodeJpeg, EmptyBitmapIsAnError) {
+    EXPECT_THAT(GraphicError([] { EncodeJpeg(TBitmap(0, 0)); }),
+                MatchesRegex("JPEG error #[0-9]+"));
+}
+
+}  // namespace
