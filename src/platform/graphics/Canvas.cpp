@@ -52,18 +52,33 @@ AxisMap MapAxis(int d, int dExtent, int s, int sExtent, int dstLimit, int srcLim
     const std::int64_t first = std::max<std::int64_t>(lo, 0);
     const std::int64_t end = std::min<std::int64_t>(lo + n, dstLimit);
     if (first >= end) return map;
-    const auto sourceAt = [&](std::int64_t pos) {
-        const std::int64_t i = dExtent > 0 ? pos - d : d - pos;
-        return s + (2 * i + 1) * sExtent / (2 * n);
-    };
-    std::int64_t pos = first;
-    while (pos < end && (sourceAt(pos) < 0 || sourceAt(pos) >= srcLimit)) ++pos;
-    map.First = static_cast<int>(pos);
-    for (; pos < end; ++pos) {
-        const std::int64_t source = sourceAt(pos);
-        if (source < 0 || source >= srcLimit) break;
-        map.Source.push_back(static_cast<int>(source));
+
+    // Walk i upwards, stepping the quotient and remainder of (2i + 1) * sExtent / (2n)
+    // instead of dividing for every position.
+    const std::int64_t count = end - first;
+    const std::int64_t iFirst = dExtent > 0 ? first - d : d - (end - 1);
+    const std::int64_t divisor = 2 * n;
+    const std::int64_t step = 2 * std::int64_t{sExtent};
+    std::int64_t q = (2 * iFirst + 1) * sExtent / divisor;
+    std::int64_t r = (2 * iFirst + 1) * sExtent % divisor;
+    map.Source.resize(static_cast<std::size_t>(count));
+    for (std::int64_t k = 0; k < count; ++k) {
+        const std::int64_t source = std::clamp<std::int64_t>(s + q, -1, srcLimit);
+        const std::int64_t slot = dExtent > 0 ? k : count - 1 - k;
+        map.Source[static_cast<std::size_t>(slot)] = static_cast<int>(source);
+        q += step / divisor;
+        r += step % divisor;
+        if (r >= divisor) {
+            r -= divisor;
+            ++q;
+        }
     }
+    const auto outside = [srcLimit](int source) { return source < 0 || source >= srcLimit; };
+    const auto valid = std::ranges::find_if_not(map.Source, outside);
+    const auto validEnd = std::find_if(valid, map.Source.end(), outside);
+    map.First = static_cast<int>(first + (valid - map.Source.begin()));
+    map.Source.erase(validEnd, map.Source.end());
+    map.Source.erase(map.Source.begin(), valid);
     return map;
 }
 
@@ -88,6 +103,7 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
     for (std::size_t k = 0; k < colOffset.size(); ++k)
         colOffset[k] = static_cast<std::size_t>(cols.Source[k]) * kPixelBytes;
 
+    const auto srcRowBytes = static_cast<std::size_t>(src.Stride());
     const auto copyRow = [&](int y, std::span<const Span> spans) {
         std::uint8_t* out = dst.ScanLine(y);
         const std::uint8_t* in =
@@ -100,13 +116,17 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
                             static_cast<std::size_t>(s.Right - s.Left) * kPixelBytes);
                 continue;
             }
-            const std::size_t k1 = static_cast<std::size_t>(s.Right - cols.First);
-            for (std::size_t k = k0; k < k1; ++k, o += kPixelBytes) {
-                const std::uint8_t* p = in + colOffset[k];
-                o[0] = p[0];
-                o[1] = p[1];
-                o[2] = p[2];
+            // Four bytes at a time: the extra byte lands on the next pixel, which is written
+            // after it. The span's last pixel, and a source pixel ending its row buffer, take
+            // exactly three.
+            const std::size_t last = static_cast<std::size_t>(s.Right - 1 - cols.First);
+            for (std::size_t k = k0; k < last; ++k, o += kPixelBytes) {
+                if (colOffset[k] + 4 <= srcRowBytes)
+                    std::memcpy(o, in + colOffset[k], 4);
+                else
+                    std::memcpy(o, in + colOffset[k], kPixelBytes);
             }
+            std::memcpy(o, in + colOffset[last], kPixelBytes);
         }
     };
     const auto repeatRow = [&](int y, std::span<const Span> spans) {
@@ -120,9 +140,22 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
     };
 
     const TRect area{cols.First, rows.First, cols.End(), rows.End()};
+    // Short spans scattered over a row defeat the hardware prefetcher: ask for the next
+    // row's source pixels while this row is copied.
+    const auto prefetchRow = [&](int y, std::span<const Span> spans) {
+        const std::uint8_t* in =
+            src.ScanLine(rows.Source[static_cast<std::size_t>(y - rows.First)]);
+        for (const Span& s : spans) {
+            __builtin_prefetch(in + colOffset[static_cast<std::size_t>(s.Left - cols.First)]);
+            __builtin_prefetch(in + colOffset[static_cast<std::size_t>(s.Right - 1 - cols.First)] +
+                               kPixelBytes - 1);
+        }
+    };
+
     ForEachClippedBand(clip, area, [&](int top, int bottom, std::span<const Span> spans) {
         for (int y = top; y < bottom; ++y) {
             const std::size_t k = static_cast<std::size_t>(y - rows.First);
+            if (y + 1 < bottom) prefetchRow(y + 1, spans);
             if (y > top && rows.Source[k] == rows.Source[k - 1])
                 repeatRow(y, spans);
             else
@@ -203,8 +236,10 @@ void TCanvas::CopyRect(const TRect& dest, const TBitmap& src, const TRect& sourc
 }
 
 void TCanvas::SelectClipRegion(const TRegion& region) {
-    clip_ = TRegion::Rect(0, 0, target_.Width(), target_.Height());
-    clip_->Combine(region, TRegionOp::And);
+    const TRect surface{0, 0, target_.Width(), target_.Height()};
+    const TRect bounds = region.Bounds();
+    clip_ = region;
+    if (bounds.Intersect(surface) != bounds) clip_->Combine(TRegion::Rect(surface), TRegionOp::And);
 }
 
 void TCanvas::LiftClipRegion() { clip_.reset(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -59,6 +60,25 @@ bool Apply(TRegionOp op, bool inA, bool inB) {
 // multiplying two differences stays well inside 64 bits.
 constexpr int kPolygonLimit = 1 << 28;
 
+// Stable order by Top. Rectangles usually start on few distinct rows (cells of a grid), where
+// counting them into place beats comparing them.
+void SortByTop(std::vector<TRect>& rects) {
+    if (rects.size() < 2) return;
+    const auto [low, high] = std::ranges::minmax_element(rects, {}, &TRect::Top);
+    const std::int64_t top = low->Top;
+    const std::int64_t rows = std::int64_t{high->Top} - top + 1;
+    if (rows > 4 * static_cast<std::int64_t>(rects.size()) + 256) {
+        std::ranges::stable_sort(rects, {}, &TRect::Top);
+        return;
+    }
+    std::vector<std::size_t> first(static_cast<std::size_t>(rows) + 1);
+    for (const TRect& r : rects) ++first[static_cast<std::size_t>(r.Top - top) + 1];
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<TRect> sorted(rects.size());
+    for (const TRect& r : rects) sorted[first[static_cast<std::size_t>(r.Top - top)]++] = r;
+    rects.swap(sorted);
+}
+
 std::int64_t CeilDiv(std::int64_t num, std::int64_t den) {  // den > 0
     const std::int64_t q = num / den;
     return q * den < num ? q + 1 : q;
@@ -97,42 +117,37 @@ TRegion TRegion::FromRects(std::span<const TRect> rects) {
         const TRect n = r.Normalized();
         if (!n.IsEmpty()) starts.push_back(n);
     }
-    std::ranges::sort(starts, {}, &TRect::Top);
-    std::vector<int> ends;
-    ends.reserve(starts.size());
-    for (const TRect& r : starts) ends.push_back(r.Bottom);
-    std::ranges::sort(ends);
+    SortByTop(starts);
 
+    // Sweep down the event rows (where a rectangle begins or ends); between two of them the
+    // active rectangles, kept sorted by Left, merge into the spans of one band.
     TRegion region;
-    std::vector<TRect> active;  // sorted by Left
+    std::vector<TRect> active;
     std::vector<Span> spans;
     const auto byLeft = [](const TRect& p, const TRect& q) { return p.Left < q.Left; };
-    std::size_t nextStart = 0;
-    std::size_t nextEnd = 0;
-    while (nextEnd < ends.size()) {
-        // The next event row: a rectangle begins or ends there.
-        int y = ends[nextEnd];
-        if (nextStart < starts.size()) y = std::min(y, starts[nextStart].Top);
+    std::size_t next = 0;
+    int y = 0;
+    while (next < starts.size() || !active.empty()) {
+        if (active.empty()) y = starts[next].Top;
         std::erase_if(active, [y](const TRect& r) { return r.Bottom <= y; });
-        while (nextEnd < ends.size() && ends[nextEnd] <= y) ++nextEnd;
-        const std::size_t oldCount = active.size();
-        for (; nextStart < starts.size() && starts[nextStart].Top == y; ++nextStart)
-            active.push_back(starts[nextStart]);
-        std::sort(active.begin() + static_cast<std::ptrdiff_t>(oldCount), active.end(), byLeft);
-        std::inplace_merge(active.begin(), active.begin() + static_cast<std::ptrdiff_t>(oldCount),
-                           active.end(), byLeft);
+        const auto oldCount = static_cast<std::ptrdiff_t>(active.size());
+        for (; next < starts.size() && starts[next].Top == y; ++next)
+            active.push_back(starts[next]);
+        std::sort(active.begin() + oldCount, active.end(), byLeft);
+        std::inplace_merge(active.begin(), active.begin() + oldCount, active.end(), byLeft);
         if (active.empty()) continue;
 
-        int bottom = nextEnd < ends.size() ? ends[nextEnd] : y;
-        if (nextStart < starts.size()) bottom = std::min(bottom, starts[nextStart].Top);
+        int bottom = next < starts.size() ? starts[next].Top : std::numeric_limits<int>::max();
         spans.clear();
         for (const TRect& r : active) {
+            bottom = std::min(bottom, r.Bottom);
             if (!spans.empty() && r.Left <= spans.back().Right)
                 spans.back().Right = std::max(spans.back().Right, r.Right);
             else
                 spans.push_back({r.Left, r.Right});
         }
         region.AddBand(y, bottom, spans);
+        y = bottom;
     }
     return region;
 }
