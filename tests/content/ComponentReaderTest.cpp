@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "content/ComponentReader.h"
@@ -413,6 +414,33 @@ TEST(ComponentReader, BrokenPictureDataIsReportedOnPictureData) {
         w.WriteBinary(PictureDataPayload("TJPEGImage", SmallJpeg()));
     });
     EXPECT_EQ(ReadError(whole.substr(0, whole.size() - 50)), "Stream read error");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComponentReader, DamagedStreamsFailWithAnErrorAndNothingWorse) {
+    TSSFileLocations settings;
+    settings.Title = "Title";
+    settings.TextFont.Style = 5;
+    settings.PicCommaList = {"1", "2"};
+    TImage image;
+    image.Stretch = true;
+    const std::string originals[] = {WriteSettingsStream(settings),
+                                     WriteImageStream("TJPEGImage", SmallJpeg(8, 8), image),
+                                     WriteImageStream("TMetafile", "meta")};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = originals[round % std::size(originals)];
+        for (int flips = 1 + static_cast<int>(rng() % 4); flips > 0; --flips)
+            bytes[rng() % bytes.size()] = static_cast<char>(rng());
+        try {
+            TStringStream stream(bytes);
+            ReadComponent(stream);
+        } catch (const Exception&) {
+        }
+    }
 }
 
 }  // namespace
