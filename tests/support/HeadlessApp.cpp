@@ -14,7 +14,7 @@ HeadlessApp::HeadlessApp(std::uint64_t start) : clock_(std::make_shared<TVirtual
 }
 
 HeadlessApp::~HeadlessApp() {
-    Application.ProcessMessages();
+    Application.WaitForThreads();
     Application.OnIdle = nullptr;
     Application.OnException = nullptr;
     Application.ResetTerminated();

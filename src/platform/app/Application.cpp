@@ -140,6 +140,9 @@ bool TApplication::ServeSynchronize() {
     std::lock_guard lock(mutex_);
     request->done = true;
     changed_.notify_all();
+    // Let go while the caller cannot yet run: its copy is then the last, and the error it
+    // rethrows is released on its own thread.
+    request.reset();
     return true;
 }
 
@@ -161,6 +164,17 @@ void TApplication::NotifyWaiters(const std::function<void()>& change) {
     std::lock_guard lock(mutex_);
     change();
     changed_.notify_all();
+}
+
+void TApplication::WaitForThreads() {
+    for (;;) {
+        ProcessMessages();
+        {
+            std::lock_guard lock(mutex_);
+            if (keptThreads_.empty()) return;
+        }
+        backend_->WaitEvent(std::nullopt);
+    }
 }
 
 void TApplication::HandleException(std::exception_ptr error) {

@@ -64,6 +64,10 @@ class TApplication : public TComponent {
     // Runs `change` under that lock and wakes every WaitUntil.
     void NotifyWaiters(const std::function<void()>& change);
 
+    // Serves the loop until every thread that releases itself has ended and been released.
+    // Stop them first: a thread that never ends is waited for forever.
+    void WaitForThreads();
+
     // The default report of an error that reached the loop: OnException, or the back
     // end's error message.
     void HandleException(std::exception_ptr error);

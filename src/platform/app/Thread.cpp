@@ -50,9 +50,8 @@ void TThread::Run() {
     } catch (...) {
         // An error in the termination handler has nowhere to go from here.
     }
-    // After `finished_` is set an owner may destroy this object: nothing below touches it.
-    const bool release = FreeOnTerminate;
-    const TThread* self = this;
+    // The release may run before `finished_` is set: destruction then waits for it. Once it
+    // is set an owner may destroy this object, so setting it is the last thing done here.
+    if (FreeOnTerminate) Application.Queue([this] { Application.ReleaseThread(this); });
     Application.NotifyWaiters([this] { finished_ = true; });
-    if (release) Application.Queue([self] { Application.ReleaseThread(self); });
 }
