@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <span>
 
 #include "platform/graphics/Region.h"
 
@@ -9,6 +10,13 @@
 
 // The filled triangle under the non-zero winding rule; collinear points give an empty region.
 TRegion CreateTriangleRgn(int x1, int y1, int x2, int y2, int x3, int y3);
+
+struct Triangle {
+    int x1, y1, x2, y2, x3, y3;
+};
+
+// The union of the triangles, the same set as uniting their CreateTriangleRgn one by one.
+TRegion UniteTriangles(std::span<const Triangle> triangles);
 
 // Interlaced 5-pixel bars on a pitch of 10. Modes (row pass / column pass): 0 none,
 // 1 both sets from the right (bottom), 2 both from the left (top), 3 the two sets from

@@ -1,56 +1,72 @@
-#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "transition/effects/RegionBuilders.h"
 #include "transition/effects/Style.h"
 
+namespace {
+
+std::int64_t TwiceSignedArea(const TPoint& a, const TPoint& b, const TPoint& c) {
+    return std::int64_t{b.X - a.X} * (c.Y - a.Y) - std::int64_t{c.X - a.X} * (b.Y - a.Y);
+}
+
+}  // namespace
+
 TRegion CreateTriangleRgn(int x1, int y1, int x2, int y2, int x3, int y3) {
-    const std::int64_t twiceArea =
-        std::int64_t{x2 - x1} * (y3 - y1) - std::int64_t{x3 - x1} * (y2 - y1);
-    if (twiceArea == 0) return TRegion();
     const TPoint corners[] = {{x1, y1}, {x2, y2}, {x3, y3}};
+    if (TwiceSignedArea(corners[0], corners[1], corners[2]) == 0) return TRegion();
     return TRegion::Polygon(corners);
+}
+
+// One winding-rule polygon rather than a region per triangle and a union per pair: every
+// triangle is walked the same way round, so that where two overlap the winding adds up
+// instead of cancelling, and consecutive triangles are joined by bridges that the path
+// walks out and back again, so that they enclose nothing.
+TRegion UniteTriangles(std::span<const Triangle> triangles) {
+    std::vector<TPoint> path, bridgesBack;
+    path.reserve(5 * triangles.size());
+    bridgesBack.reserve(triangles.size());
+    for (const Triangle& t : triangles) {
+        const TPoint a{t.x1, t.y1}, b{t.x2, t.y2}, c{t.x3, t.y3};
+        const std::int64_t area = TwiceSignedArea(a, b, c);
+        if (area == 0) continue;
+        path.insert(path.end(), {a, area > 0 ? b : c, area > 0 ? c : b, a});
+        bridgesBack.push_back(a);
+    }
+    if (path.empty()) return TRegion();
+    bridgesBack.pop_back();  // the path closes from its end
+    path.insert(path.end(), bridgesBack.rbegin(), bridgesBack.rend());
+    return TRegion::Polygon(path);
 }
 
 namespace {
 
-struct Triangle {
-    int x1, y1, x2, y2, x3, y3;
-};
-
-// The union of the triangles, joined pairwise so that the hundred tiles of style 117 cost
-// log2(100) passes over the region rather than a hundred.
-TRegion Unite(std::span<const Triangle> triangles) {
-    std::vector<TRegion> parts;
-    parts.reserve(triangles.size());
-    for (const Triangle& t : triangles)
-        parts.push_back(CreateTriangleRgn(t.x1, t.y1, t.x2, t.y2, t.x3, t.y3));
-    for (std::size_t gap = 1; gap < parts.size(); gap *= 2)
-        for (std::size_t k = 0; k + gap < parts.size(); k += 2 * gap)
-            parts[k].Combine(parts[k + gap], TRegionOp::Or);
-    return parts.empty() ? TRegion() : std::move(parts.front());
-}
-
 TRegion Unite(std::initializer_list<Triangle> triangles) {
-    return Unite(std::span<const Triangle>(triangles.begin(), triangles.size()));
+    return UniteTriangles(std::span<const Triangle>(triangles.begin(), triangles.size()));
 }
 
-// Style 117: each of the 10 x 10 cells fills from its top-left corner.
+// Style 117: each of the 10 x 10 cells fills from its top-left corner. The hundred tiles are
+// one triangle moved by whole pixels, so it is rasterised once and its copies are united in
+// one sweep.
 TRegion TriangleTiles(const StyleFrame& f) {
     const int X5 = f.X / 5;
     const int Y5 = MulDiv(X5, f.H, f.W);
-    std::vector<Triangle> tiles;
-    tiles.reserve(100);
+    const TRegion tile = CreateTriangleRgn(0, 0, X5, 0, 0, Y5);
+    std::vector<TRect> rects;
+    tile.ForEachBand([&](int, int, std::span<const TRegion::Span> spans) {
+        rects.reserve(rects.size() + 100 * spans.size());
+    });
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j) {
             const int gx = (j * f.W) / 10, gy = (i * f.H) / 10;
-            tiles.push_back({gx, gy, gx + X5, gy, gx, gy + Y5});
+            tile.ForEachBand([&](int top, int bottom, std::span<const TRegion::Span> spans) {
+                for (const TRegion::Span& s : spans)
+                    rects.push_back({s.Left + gx, top + gy, s.Right + gx, bottom + gy});
+            });
         }
-    return Unite(tiles);
+    return TRegion::FromRects(rects);
 }
 
 // Shrinks onto the centre; the picture outside the box shows the new picture.

@@ -1,5 +1,6 @@
 #include <array>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,28 @@ TEST(CreateTriangleRgn, FillsTheTriangleWhicheverWayItsCornersRun) {
     EXPECT_TRUE(MatchesShape(clockwise, 100, 80, TriangleShape(10, 5, 90, 30, 20, 70)));
     EXPECT_EQ(clockwise, CreateTriangleRgn(20, 70, 90, 30, 10, 5));
     EXPECT_EQ(clockwise, CreateTriangleRgn(90, 30, 20, 70, 10, 5));
+}
+
+// The one-polygon union must equal uniting the triangles one by one, also where they
+// overlap while running opposite ways round, lie far apart, or are degenerate.
+TEST(UniteTriangles, IsTheUnionOfTheTriangles) {
+    const std::vector<Triangle> sets[] = {
+        {},
+        {{10, 10, 90, 10, 10, 70}},
+        {{10, 10, 90, 10, 10, 70}, {20, 20, 20, 90, 95, 60}},  // overlapping, opposite turns
+        {{10, 10, 90, 10, 10, 70}, {30, 20, 60, 20, 30, 40}},  // one inside the other
+        {{0, 0, 8, 0, 0, 6}, {190, 140, 199, 149, 170, 149}},  // far apart, long bridge
+        {{0, 0, 30, 0, 0, 30}, {150, 10, 190, 10, 150, 40}, {60, 120, 100, 120, 60, 150}},
+        {{0, 0, 50, 0, 0, 50}, {50, 0, 50, 50, 0, 50}},  // sharing a side
+        {{5, 5, 5, 5, 60, 40}, {0, 0, 40, 40, 80, 80}, {40, 100, 120, 30, 150, 120}},
+        {{-30, -20, 250, 10, 60, 190}, {100, 75, 100, 75, 100, 75}},  // beyond the picture
+    };
+    for (const auto& set : sets) {
+        TRegion expected;
+        for (const Triangle& t : set)
+            expected.Combine(CreateTriangleRgn(t.x1, t.y1, t.x2, t.y2, t.x3, t.y3), TRegionOp::Or);
+        EXPECT_EQ(UniteTriangles(set), expected) << set.size() << " triangles";
+    }
 }
 
 struct ShapeCase {
@@ -109,16 +132,25 @@ TEST(ShapeRegionStyles, CurveFromTheLeftIsOneHalfEllipseAcrossTheHeight) {
     EXPECT_NEAR(top[0].Right, 144, 4);
 }
 
-// A tall picture whose X is no multiple of 5: at 54, Y = 486 and X = 54, so X5 = 10 and
-// Y5 = MulDiv(10, 900, 100) = 90, where Y div 5 would give 97.
-TEST(ShapeRegionStyles, TallTilesTakeTheirHeightFromTheirWidth) {
-    TRegion expected;
-    for (int i = 0; i < 10; ++i)
-        for (int j = 0; j < 10; ++j)
-            expected.Combine(
-                CreateTriangleRgn(10 * j, 90 * i, 10 * j + 10, 90 * i, 10 * j, 90 * i + 90),
-                TRegionOp::Or);
-    EXPECT_EQ(*StyleRegion(117, 100, 900, 54), expected);
+// The tiles against the union of their triangles, built one by one: a tall picture whose X
+// is no multiple of 5 (X = 54, so X5 = 10 and Y5 = MulDiv(10, 900, 100) = 90, where Y div 5
+// would give 97), and tiles that overlap their neighbours.
+TEST(ShapeRegionStyles, TilesAreTheUnionOfTheirTriangles) {
+    struct Case {
+        int W, H, P, X5, Y5;
+    };
+    const Case cases[] = {
+        {100, 900, 54, 10, 90}, {800, 600, 75, 120, 90}, {803, 601, 99, 159, 119}};
+    for (const Case& c : cases) {
+        TRegion expected;
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j) {
+                const int gx = (j * c.W) / 10, gy = (i * c.H) / 10;
+                expected.Combine(CreateTriangleRgn(gx, gy, gx + c.X5, gy, gx, gy + c.Y5),
+                                 TRegionOp::Or);
+            }
+        EXPECT_EQ(*StyleRegion(117, c.W, c.H, c.P), expected) << c.W << "x" << c.H;
+    }
 }
 
 // The box of style 84 opens until its corner ellipses pass the picture's corners; style
