@@ -61,7 +61,7 @@ TEST_F(ImageFile, FailuresNameTheFile) {
         {Write("empty.bmp", ""), ": not a PNG, BMP or JPEG picture", false},
         {PathOf("missing.png"), ": No such file or directory", false},
         {PathOf("folder"), ": Is a directory", false},
-        {Write("cut.bmp", "BM\x10\0\0\0"), ": Bitmap image is not valid", true},
+        {Write("cut.bmp", "BM\x10"), ": Bitmap image is not valid", true},
         {Write("cut.jpg", "\xFF\xD8\xFF"), ": JPEG error #", true},
     };
     for (const Case& c : cases) {
