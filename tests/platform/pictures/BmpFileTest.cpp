@@ -15,7 +15,7 @@ namespace {
 using Rgb = std::uint32_t;
 using Rows = std::vector<std::vector<std::uint32_t>>;
 
-struct BmpSpec {
+struct BmpRecipe {
     std::uint32_t headerSize = 40;
     int bitCount = 24;
     std::uint32_t compression = 0;          // 0 BI_RGB, 3 BI_BITFIELDS
@@ -32,47 +32,47 @@ void Put(std::string& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
-std::string MakeBmpBytes(const BmpSpec& spec) {
-    const int width = static_cast<int>(spec.rows.at(0).size());
-    const int height = static_cast<int>(spec.rows.size());
+std::string MakeBmpBytes(const BmpRecipe& recipe) {
+    const int width = static_cast<int>(recipe.rows.at(0).size());
+    const int height = static_cast<int>(recipe.rows.size());
     std::string info;
-    Put(info, spec.headerSize, 4);
-    if (spec.headerSize == 12) {
+    Put(info, recipe.headerSize, 4);
+    if (recipe.headerSize == 12) {
         Put(info, width, 2);
         Put(info, height, 2);
         Put(info, 1, 2);
-        Put(info, spec.bitCount, 2);
+        Put(info, recipe.bitCount, 2);
     } else {
         Put(info, width, 4);
-        Put(info, static_cast<std::uint32_t>(spec.topDown ? -height : height), 4);
+        Put(info, static_cast<std::uint32_t>(recipe.topDown ? -height : height), 4);
         Put(info, 1, 2);
-        Put(info, spec.bitCount, 2);
-        Put(info, spec.compression, 4);
+        Put(info, recipe.bitCount, 2);
+        Put(info, recipe.compression, 4);
         Put(info, 0, 4);  // image size, which readers may ignore
         Put(info, 2835, 4);
         Put(info, 2835, 4);
-        Put(info, spec.colorsUsed, 4);
+        Put(info, recipe.colorsUsed, 4);
         Put(info, 0, 4);
         // Larger headers hold the masks; the 40-byte one is followed by them.
-        for (std::uint32_t mask : spec.masks) Put(info, mask, 4);
-        info.resize(std::max<std::size_t>(info.size(), spec.headerSize), '\0');
+        for (std::uint32_t mask : recipe.masks) Put(info, mask, 4);
+        info.resize(std::max<std::size_t>(info.size(), recipe.headerSize), '\0');
     }
-    for (Rgb colour : spec.palette) Put(info, colour, spec.headerSize == 12 ? 3 : 4);
-    info.append(static_cast<std::size_t>(spec.gap), '\x77');
+    for (Rgb colour : recipe.palette) Put(info, colour, recipe.headerSize == 12 ? 3 : 4);
+    info.append(static_cast<std::size_t>(recipe.gap), '\x77');
 
     std::string pixels;
     for (int i = 0; i < height; ++i) {
-        const auto& row = spec.rows[spec.topDown ? i : height - 1 - i];
+        const auto& row = recipe.rows[recipe.topDown ? i : height - 1 - i];
         std::string packed;
-        if (spec.bitCount < 8) {
-            packed.assign((width * spec.bitCount + 7) / 8, '\0');
+        if (recipe.bitCount < 8) {
+            packed.assign((width * recipe.bitCount + 7) / 8, '\0');
             for (int x = 0; x < width; ++x) {
-                const int bit = x * spec.bitCount;
+                const int bit = x * recipe.bitCount;
                 packed[bit / 8] =
-                    static_cast<char>(packed[bit / 8] | row[x] << (8 - spec.bitCount - bit % 8));
+                    static_cast<char>(packed[bit / 8] | row[x] << (8 - recipe.bitCount - bit % 8));
             }
         } else {
-            for (std::uint32_t value : row) Put(packed, value, spec.bitCount / 8);
+            for (std::uint32_t value : row) Put(packed, value, recipe.bitCount / 8);
         }
         packed.resize((packed.size() + 3) / 4 * 4, '\0');
         pixels += packed;
@@ -96,7 +96,7 @@ std::vector<std::vector<Rgb>> Pixels(const TBitmap& bitmap) {
 
 struct ValidCase {
     const char* name;
-    BmpSpec spec;
+    BmpRecipe recipe;
     std::vector<std::vector<Rgb>> expected;
 };
 
@@ -183,7 +183,7 @@ class ValidBmp : public testing::TestWithParam<std::size_t> {};
 TEST_P(ValidBmp, DecodesToTheKnownPixels) {
     const ValidCase& c = ValidCases()[GetParam()];
     SCOPED_TRACE(c.name);
-    const std::string bytes = MakeBmpBytes(c.spec);
+    const std::string bytes = MakeBmpBytes(c.recipe);
     EXPECT_EQ(Pixels(*DecodeBmp(bytes)), c.expected);
     // Every part of the file is needed: any shorter piece of it is refused.
     for (std::size_t length = 0; length < bytes.size(); ++length)
@@ -199,11 +199,11 @@ void Patch32(std::string& bytes, std::size_t offset, std::uint32_t value) {
 }
 
 TEST(DecodeBmp, DamagedOrUnsupportedFilesAreNotValid) {
-    const BmpSpec base24{.rows = {{0x123456, 0x654321}, {1, 2}}};
-    const BmpSpec base8{.bitCount = 8, .palette = {0xFF0000, 0x00FF00}, .rows = {{0, 1, 1}}};
-    const auto with = [](BmpSpec spec, auto change) {
-        change(spec);
-        return MakeBmpBytes(spec);
+    const BmpRecipe base24{.rows = {{0x123456, 0x654321}, {1, 2}}};
+    const BmpRecipe base8{.bitCount = 8, .palette = {0xFF0000, 0x00FF00}, .rows = {{0, 1, 1}}};
+    const auto with = [](BmpRecipe recipe, auto change) {
+        change(recipe);
+        return MakeBmpBytes(recipe);
     };
     const auto patched = [](std::string bytes, std::size_t offset, std::uint32_t value) {
         Patch32(bytes, offset, value);
@@ -217,24 +217,24 @@ TEST(DecodeBmp, DamagedOrUnsupportedFilesAreNotValid) {
     const std::pair<const char*, std::string> cases[] = {
         {"no bytes", ""},
         {"wrong signature", noSignature},
-        {"header size 64", with(base24, [](BmpSpec& s) { s.headerSize = 64; })},
+        {"header size 64", with(base24, [](BmpRecipe& s) { s.headerSize = 64; })},
         {"header size 0", patched(MakeBmpBytes(base24), 14, 0)},
         {"width 0", patched(MakeBmpBytes(base24), 18, 0)},
         {"negative width", patched(MakeBmpBytes(base24), 18, 0xFFFFFFFE)},
         {"height 0", patched(MakeBmpBytes(base24), 22, 0)},
         {"height -2^31", patched(MakeBmpBytes(base24), 22, 0x80000000)},
         {"two planes", twoPlanes},
-        {"2 bpp", with(base8, [](BmpSpec& s) { s.bitCount = 2; })},
+        {"2 bpp", with(base8, [](BmpRecipe& s) { s.bitCount = 2; })},
         {"0 bpp", patched(MakeBmpBytes(base24), 28, 0)},
-        {"run-length coded", with(base8, [](BmpSpec& s) { s.compression = 1; })},
-        {"embedded JPEG", with(base24, [](BmpSpec& s) { s.compression = 4; })},
+        {"run-length coded", with(base8, [](BmpRecipe& s) { s.compression = 1; })},
+        {"embedded JPEG", with(base24, [](BmpRecipe& s) { s.compression = 4; })},
         {"masks with 24 bpp", with(base24,
-                                   [](BmpSpec& s) {
+                                   [](BmpRecipe& s) {
                                        s.compression = 3;
                                        s.masks = {0xFF, 0xFF00, 0xFF0000};
                                    })},
         {"masks with 8 bpp", with(base8,
-                                  [](BmpSpec& s) {
+                                  [](BmpRecipe& s) {
                                       s.compression = 3;
                                       s.masks = {0xFF, 0xFF00, 0xFF0000};
                                   })},
@@ -244,7 +244,7 @@ TEST(DecodeBmp, DamagedOrUnsupportedFilesAreNotValid) {
         {"huge height, few bytes", patched(MakeBmpBytes(base24), 22, 0x7FFFFFFF)},
         {"huge top-down height, few bytes", patched(MakeBmpBytes(base24), 22, 0x80000001)},
         {"huge 1 bpp picture, few bytes",
-         patched(with(base8, [](BmpSpec& s) { s.bitCount = 1; }), 18, 0x40000000)},
+         patched(with(base8, [](BmpRecipe& s) { s.bitCount = 1; }), 18, 0x40000000)},
     };
     for (const auto& [name, bytes] : cases) {
         try {
@@ -258,7 +258,7 @@ TEST(DecodeBmp, DamagedOrUnsupportedFilesAreNotValid) {
 
 TEST(DecodeBmp, AnyDamagedHeaderByteDecodesOrIsRefused) {
     for (const ValidCase& c : ValidCases()) {
-        const std::string bytes = MakeBmpBytes(c.spec);
+        const std::string bytes = MakeBmpBytes(c.recipe);
         for (std::size_t at = 0; at < 70 && at < bytes.size(); ++at)
             for (char value : {'\x00', '\x01', '\x7F', '\x80', '\xFF'}) {
                 std::string damaged = bytes;
