@@ -124,10 +124,11 @@ TEST(RaggedStyles, StraightAtTheFullExtentStillDrawing) {
 }
 
 TEST(RandomBuilders, DrawInTheDocumentedOrder) {
-    // Rows out from the centre line (r1..r4 per strip), then columns in from both edges;
-    // 703 x 502 makes strips overlap by 2 rows and 3 columns.
+    // Rows out from the centre line (r1..r4 per strip), their ends often carried across
+    // it by the jitter, then columns in from both edges; 703 x 502 makes strips overlap by
+    // 2 rows and 3 columns.
     {
-        const int W = 703, H = 502, A = 300, B = 200;
+        const int W = 703, H = 502, A = 40, B = 200;
         SetRandSeed(12345);
         const auto built = CreateRaggedRgn(A, B, W, H, 3, 4);
         const std::uint32_t after = GetRandSeed();
