@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "transition/effects/EffectDrawing.h"
 #include "transition/effects/Style.h"
@@ -155,17 +156,21 @@ __attribute__((target("avx2"))) inline __m128i LowWords(__m256d v) {
     return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(v), pick));
 }
 
+// One axis's coordinate at four x, moved by `offset`.
+__attribute__((target("avx2"))) inline __m256d AxisAt(const RowAxis& axis, __m256d x,
+                                                      double offset) {
+    return _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(axis.aFast)),
+                         _mm256_set1_pd(axis.bFast + offset));
+}
+
 // Eight pixels per step: coordinates in double, a gather of the source pixels as 32-bit
-// words and the 24 colour bytes packed out of them. A step with a value near a tie, or with
-// a source pixel whose fourth byte would lie past the end of the picture, goes the
-// portable way.
+// words and the 24 colour bytes packed out of them. Each coordinate is carried a little
+// below and a little above its value; where the two round apart, it is near a tie and the
+// step goes the portable way, as does a step with a source pixel whose fourth byte would
+// lie past the end of the picture.
 __attribute__((target("avx2"))) void SwingRowAvx2(const SwingRow& row, int first, int last,
                                                   std::int32_t lastWordOffset) {
     const __m256d shift = _mm256_set1_pd(6755399441055744.0);
-    const __m256d nearTie = _mm256_set1_pd(NearTie);
-    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-    const __m256d au = _mm256_set1_pd(row.sx.aFast), bu = _mm256_set1_pd(row.sx.bFast);
-    const __m256d av = _mm256_set1_pd(row.sy.aFast), bv = _mm256_set1_pd(row.sy.bFast);
     const __m256i stride = _mm256_set1_epi32(std::int32_t(row.stride));
     const __m256i three = _mm256_set1_epi32(3);
     const __m256i pivot = _mm256_set1_epi32(std::int32_t(row.pivot));
@@ -175,25 +180,33 @@ __attribute__((target("avx2"))) void SwingRowAvx2(const SwingRow& row, int first
                          8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const __m256i packLanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
     const auto* words = reinterpret_cast<const int*>(row.source);
+    constexpr double margin = 0.5 - NearTie;
+
+    // Lanes 0..3 and 4..7 of the eight pixels, each below and above: [k][0] low, [k][1] high.
+    const __m256d x0 = _mm256_setr_pd(first, first + 1, first + 2, first + 3);
+    const __m256d x1 = _mm256_add_pd(x0, _mm256_set1_pd(4));
+    __m256d u[2][2] = {{AxisAt(row.sx, x0, -margin), AxisAt(row.sx, x0, margin)},
+                       {AxisAt(row.sx, x1, -margin), AxisAt(row.sx, x1, margin)}};
+    __m256d v[2][2] = {{AxisAt(row.sy, x0, -margin), AxisAt(row.sy, x0, margin)},
+                       {AxisAt(row.sy, x1, -margin), AxisAt(row.sy, x1, margin)}};
+    const __m256d du = _mm256_set1_pd(8 * row.sx.aFast);
+    const __m256d dv = _mm256_set1_pd(8 * row.sy.aFast);
 
     int x = first;
     for (; x + 8 <= last; x += 8) {
-        const __m256d x0 = _mm256_setr_pd(x, x + 1, x + 2, x + 3);
-        const __m256d x1 = _mm256_add_pd(x0, _mm256_set1_pd(4));
-        const __m256d u[2] = {_mm256_add_pd(_mm256_mul_pd(x0, au), bu),
-                              _mm256_add_pd(_mm256_mul_pd(x1, au), bu)};
-        const __m256d v[2] = {_mm256_add_pd(_mm256_mul_pd(x0, av), bv),
-                              _mm256_add_pd(_mm256_mul_pd(x1, av), bv)};
         __m256d ru[2], rv[2];
         __m256d tie = _mm256_setzero_pd();
         for (int k = 0; k < 2; ++k) {
-            ru[k] = _mm256_add_pd(u[k], shift);
-            rv[k] = _mm256_add_pd(v[k], shift);
-            const __m256d du =
-                _mm256_and_pd(_mm256_sub_pd(u[k], _mm256_sub_pd(ru[k], shift)), magnitude);
-            const __m256d dv =
-                _mm256_and_pd(_mm256_sub_pd(v[k], _mm256_sub_pd(rv[k], shift)), magnitude);
-            tie = _mm256_or_pd(tie, _mm256_cmp_pd(_mm256_max_pd(du, dv), nearTie, _CMP_GT_OQ));
+            ru[k] = _mm256_add_pd(u[k][0], shift);
+            rv[k] = _mm256_add_pd(v[k][0], shift);
+            tie =
+                _mm256_or_pd(tie, _mm256_cmp_pd(ru[k], _mm256_add_pd(u[k][1], shift), _CMP_NEQ_UQ));
+            tie =
+                _mm256_or_pd(tie, _mm256_cmp_pd(rv[k], _mm256_add_pd(v[k][1], shift), _CMP_NEQ_UQ));
+            for (int side = 0; side < 2; ++side) {
+                u[k][side] = _mm256_add_pd(u[k][side], du);
+                v[k][side] = _mm256_add_pd(v[k][side], dv);
+            }
         }
         const __m256i iu =
             _mm256_inserti128_si256(_mm256_castsi128_si256(LowWords(ru[0])), LowWords(ru[1]), 1);
@@ -282,26 +295,56 @@ void SwingPixels(TBitmap& dst, const TBitmap& src, int cx, int cy, double angle)
     // The gather reads 4 bytes per pixel: the last pixel may only be read if a byte follows.
     const std::ptrdiff_t lastWord = bytes - 4;
 #endif
-    for (int y = 0; y < h; ++y) {
+    // sx = N(dx * c - dy * s) + cx, sy = N(dx * s + dy * c) + cy with dx = x - cx.
+    const auto axes = [&](int y) {
         const long double dy = y - cy;
-        // sx = N(dx * c - dy * s) + cx, sy = N(dx * s + dy * c) + cy with dx = x - cx.
-        const RowAxis sx(c, -dy * s, cx);
-        const RowAxis sy(s, dy * c, cx);
+        return std::pair{RowAxis(c, -dy * s, cx), RowAxis(s, dy * c, cx)};
+    };
+
+    // Each row's visible pixels, found once; kept between frames to save the allocation.
+    thread_local std::vector<std::pair<int, int>> spans;
+    spans.resize(std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto [sx, sy] = axes(y);
         const auto [xFrom, xTo] = sx.Inside(w, -cx, w - cx);
         const auto [yFrom, yTo] = sy.Inside(w, -cy, h - cy);
-        const int first = std::max(xFrom, yFrom);
-        const int last = std::min(xTo, yTo);
-        if (first >= last) continue;
-
-        const SwingRow row{dst.ScanLine(y), src.ScanLine(0), stride, pivot, sx, sy};
-#ifdef TOLVEX_HAVE_AVX2_PATH
-        if (vector) {
-            SwingRowAvx2(row, first, last, std::int32_t(lastWord));
-            continue;
-        }
-#endif
-        SwingRowPortable(row, first, last);
+        spans[std::size_t(y)] = {std::max(xFrom, yFrom), std::min(xTo, yTo)};
     }
+
+    // Turned, a destination row reads along a slanted source line crossing a cache line
+    // per pixel; in bands of a few dozen columns the next row finds those lines again.
+    constexpr int Band = 64;
+    constexpr int Ahead = 16, Every = 8;
+    const auto segment = [&](int y, int band) {
+        return std::pair{std::max(spans[std::size_t(y)].first, band),
+                         std::min(spans[std::size_t(y)].second, band + Band)};
+    };
+    for (int band = 0; band < w; band += Band)
+        for (int y = 0; y < h; ++y) {
+            // The lines a row needs are mostly those of the rows before it; fetching a
+            // later row's early keeps the loads below from waiting on each one in turn.
+            if (y % Every == 0 && y + Ahead < h) {
+                const auto [from, to] = segment(y + Ahead, band);
+                const auto [sx, sy] = axes(y + Ahead);
+                for (int x = from; x < to; ++x) {
+                    const double u = RoundEven(x * sx.aFast + sx.bFast);
+                    const double v = RoundEven(x * sy.aFast + sy.bFast);
+                    __builtin_prefetch(src.ScanLine(0) + (pivot + std::ptrdiff_t(v) * stride +
+                                                          3 * std::ptrdiff_t(u)));
+                }
+            }
+            const auto [first, last] = segment(y, band);
+            if (first >= last) continue;
+            const auto [sx, sy] = axes(y);
+            const SwingRow row{dst.ScanLine(y), src.ScanLine(0), stride, pivot, sx, sy};
+#ifdef TOLVEX_HAVE_AVX2_PATH
+            if (vector) {
+                SwingRowAvx2(row, first, last, std::int32_t(lastWord));
+                continue;
+            }
+#endif
+            SwingRowPortable(row, first, last);
+        }
 }
 
 void AddPixelStyles(StyleTable& table) {

@@ -99,10 +99,10 @@ void SwingByDefinition(TBitmap& dst, const TBitmap& src, int cx, int cy, double 
 }
 
 TEST(SwingPixels, MatchesThePixelByPixelDefinition) {
-    const int w = 61, h = 37;
+    const int w = 150, h = 41;  // several bands of columns, odd tails
     const auto old = TaggedPicture(w, h, OldTag);
     const auto fresh = TaggedPicture(w, h, NewTag);
-    const std::pair<int, int> pivots[] = {{-1, -1}, {-1, h}, {w, -1}, {w, h}, {30, 18}};
+    const std::pair<int, int> pivots[] = {{-1, -1}, {-1, h}, {w, -1}, {w, h}, {70, 18}};
     constexpr double pi = std::numbers::pi;
     // The styles' own angles, and turns the other way. Near pi / 3 and pi / 6 half the
     // products lie within 1e-17 of a half, which double precision alone gets wrong.
