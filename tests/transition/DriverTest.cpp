@@ -70,6 +70,7 @@ TEST(Driver, FramesFollowStepAndDirectionOneDelayApart) {
         int step;
         bool reverse, threaded;
         std::vector<int> progresses;  // with Reverse the preparation renders 100 first
+        std::uint16_t delay = 40;
     };
     for (const Case& c : {
              Case{4, false, false, Range(4, 100, 4)},
@@ -78,13 +79,17 @@ TEST(Driver, FramesFollowStepAndDirectionOneDelayApart) {
              Case{100, false, false, {100}},
              Case{4, false, true, Range(4, 100, 4)},
              Case{30, true, true, {100, 70, 40, 10, 0}},
+             Case{50, false, false, {50, 100}, 0},
+             Case{50, false, true, {50, 100}, 0},
          }) {
-        SCOPED_TRACE(::testing::Message() << "step " << c.step << (c.reverse ? " reverse" : "")
-                                          << (c.threaded ? " threaded" : " loop"));
+        SCOPED_TRACE(::testing::Message()
+                     << "step " << c.step << (c.reverse ? " reverse" : "")
+                     << (c.threaded ? " threaded" : " loop") << " delay " << c.delay);
         Driver d;
         d.image->SetStep(static_cast<std::uint16_t>(c.step));
         d.image->SetReverse(c.reverse);
         d.image->SetThreaded(c.threaded);
+        d.image->SetDelay(c.delay);
         d.Run(clBlue);
         EXPECT_EQ(d.Progresses(), c.progresses);
         EXPECT_EQ(d.completes, 1);
@@ -92,7 +97,7 @@ TEST(Driver, FramesFollowStepAndDirectionOneDelayApart) {
         EXPECT_EQ(d.image->OldBitmap(), nullptr);
         // The loop waits until more than Delay has passed since the frame began; the thread
         // sleeps out the rest of Delay. Rendering takes no time on the virtual clock.
-        const std::uint32_t spacing = c.threaded ? 40 : 41;
+        const std::uint32_t spacing = c.threaded ? c.delay : c.delay + 1u;
         const std::size_t first = c.reverse ? 1 : 0;  // the preparation's frame is not timed
         for (std::size_t i = first; i < d.frames.size(); ++i) {
             EXPECT_EQ(d.frames[i].tick, (i - first) * spacing) << "frame " << i;
@@ -346,6 +351,20 @@ TEST(Driver, ThreadedManualHoldsAndReleasesWithOneThreadSteppingAtATime) {
         EXPECT_EQ(d.Progresses(), Range(10, 100, 10));
         EXPECT_EQ(d.completes, 1);
     }
+}
+
+TEST(Driver, AnErrorInAThreadedFrameEndsTheTransitionAsIfComplete) {
+    Driver d;
+    d.image->SetThreaded(true);
+    d.image->OnProgress = [&](TObject*) {
+        d.frames.push_back({d.image->Progress(), 0, true});
+        if (d.image->Progress() == 8) throw std::runtime_error("frame failed");
+    };
+    d.Run(clBlue);
+    EXPECT_FALSE(d.image->Busy());
+    EXPECT_EQ(d.Progresses(), (std::vector<int>{4, 8}));
+    EXPECT_EQ(d.completes, 1);
+    EXPECT_TRUE(d.app.Backend().Errors.empty());  // kept with the thread, not reported
 }
 
 TEST(Driver, DestroyingTheControlWaitsForItsThreadWithoutOnComplete) {
