@@ -36,4 +36,12 @@ class TBackend {
 
     // The default error report of the application.
     virtual void ShowError(const std::string& text) = 0;
+
+    // The primary screen and the pointer on it.
+    virtual TPoint ScreenSize() = 0;
+    // Raises (true) or lowers the pointer's display count and returns the new count; the
+    // pointer shows while the count is not negative.
+    virtual int ShowCursor(bool show) = 0;
+    // Moves the pointer; positions beyond the screen end on its last pixel.
+    virtual void SetCursorPos(int x, int y) = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/app/HeadlessBackend.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "platform/app/Clock.h"
@@ -46,6 +47,10 @@ void THeadlessBackend::ClearWake() {
 void THeadlessBackend::ShowError(const std::string& text) {
     Errors.push_back(text);
     std::cerr << text << '\n';
+}
+
+void THeadlessBackend::SetCursorPos(int x, int y) {
+    CursorPos = {std::clamp(x, 0, Screen.X - 1), std::clamp(y, 0, Screen.Y - 1)};
 }
 
 void THeadlessBackend::Inject(const TInputEvent& event) {

@@ -22,8 +22,16 @@ class THeadlessBackend final : public TBackend {
     void ClearWake() override;
     void ShowError(const std::string& text) override;
 
+    TPoint ScreenSize() override { return Screen; }
+    int ShowCursor(bool show) override { return CursorCount += show ? 1 : -1; }
+    void SetCursorPos(int x, int y) override;
+
     // Any thread.
     void Inject(const TInputEvent& event);
+
+    TPoint Screen{1024, 768};
+    int CursorCount = 0;
+    TPoint CursorPos;
 
     struct Presented {
         HWND Window;

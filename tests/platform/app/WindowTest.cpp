@@ -5,6 +5,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Control.h"
+#include "platform/app/Screen.h"
 #include "platform/app/Window.h"
 #include "platform/graphics/Canvas.h"
 #include "support/HeadlessApp.h"
@@ -151,6 +152,17 @@ TEST_F(WindowFixture, ClosingTheMainWindowEndsTheApplication) {
     EXPECT_TRUE(closed);
     EXPECT_FALSE(window.Visible());
     EXPECT_TRUE(Application.Terminated());
+}
+
+TEST(Screen, PointerCountsAndStaysOnTheScreen) {
+    HeadlessApp app;
+    app.Backend().Screen = {800, 600};
+    EXPECT_EQ(ScreenWidth(), 800);
+    EXPECT_EQ(ScreenHeight(), 600);
+    EXPECT_EQ(ShowCursor(false), -1);
+    EXPECT_EQ(ShowCursor(true), 0);
+    SetCursorPos(ScreenWidth(), ScreenHeight());
+    EXPECT_EQ(app.Backend().CursorPos, (TPoint{799, 599}));
 }
 
 }  // namespace

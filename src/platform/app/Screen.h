@@ -1,0 +1,8 @@
+#pragma once
+#include "platform/app/Application.h"
+
+// The primary screen and the pointer, through the application's back end.
+inline int ScreenWidth() { return Application.Backend().ScreenSize().X; }
+inline int ScreenHeight() { return Application.Backend().ScreenSize().Y; }
+inline int ShowCursor(bool show) { return Application.Backend().ShowCursor(show); }
+inline void SetCursorPos(int x, int y) { Application.Backend().SetCursorPos(x, y); }
