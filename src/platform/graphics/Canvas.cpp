@@ -187,36 +187,58 @@ void TCanvas::FillRect(const TRect& r) { FillArea(r, Brush.Color); }
 
 void TCanvas::FrameRect(const TRect& r) {
     if (r.IsEmpty() || Pen.Style == TPenStyle::psClear) return;
-    // Dashes run on around the outline, clockwise from the top-left corner.
-    constexpr int kDash = 4;
-    constexpr int kGap = 2;
-    const bool dashed = Pen.Style == TPenStyle::psDash;
-    int phase = 0;
-    // One side: `length` pixels from (x, y) in direction (stepX, stepY).
-    const auto side = [&](int x, int y, int stepX, int stepY, int length) {
-        if (length <= 0) return;
-        int runStart = -1;
-        for (int k = 0; k <= length; ++k, ++phase) {
-            const bool on = k < length && (!dashed || phase % (kDash + kGap) < kDash);
-            if (on && runStart < 0) runStart = k;
-            if (on || runStart < 0) continue;
-            const int x0 = x + stepX * runStart;
-            const int y0 = y + stepY * runStart;
-            const int x1 = x + stepX * (k - 1);
-            const int y1 = y + stepY * (k - 1);
-            FillArea(
-                {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1},
-                Pen.Color);
-            runStart = -1;
-        }
-        --phase;  // the k == length pass only flushed
+    const std::int64_t w = std::int64_t{r.Right} - r.Left;
+    const std::int64_t h = std::int64_t{r.Bottom} - r.Top;
+    // The outline clockwise from the top-left corner, each side as its first pixel, a step and
+    // a length; dashes run on from one side to the next.
+    struct Side {
+        std::int64_t X, Y;
+        int StepX, StepY;
+        std::int64_t Length;
     };
-    const int w = r.Width();
-    const int h = r.Height();
-    side(r.Left, r.Top, 1, 0, w);
-    side(r.Right - 1, r.Top + 1, 0, 1, h - 1);
-    if (h > 1) side(r.Right - 2, r.Bottom - 1, -1, 0, w - 1);
-    if (w > 1) side(r.Left, r.Bottom - 2, 0, -1, h - 2);
+    const Side sides[] = {
+        {r.Left, r.Top, 1, 0, w},
+        {std::int64_t{r.Right} - 1, std::int64_t{r.Top} + 1, 0, 1, h - 1},
+        {std::int64_t{r.Right} - 2, std::int64_t{r.Bottom} - 1, -1, 0, h > 1 ? w - 1 : 0},
+        {r.Left, std::int64_t{r.Bottom} - 2, 0, -1, w > 1 ? h - 2 : 0}};
+    constexpr std::int64_t kDash = 4;
+    constexpr std::int64_t kGap = 2;
+    const bool dashed = Pen.Style == TPenStyle::psDash;
+    // The steps k for which p + step * k lies in 0..limit - 1.
+    struct Range {
+        std::int64_t First, End;
+    };
+    const auto visible = [](std::int64_t p, int step, std::int64_t limit) -> Range {
+        if (step > 0) return {-p, limit - p};
+        if (step < 0) return {p - limit + 1, p + 1};
+        if (p >= 0 && p < limit) return {INT64_MIN, INT64_MAX};
+        return {0, 0};
+    };
+    std::int64_t phase = 0;
+    for (const Side& side : sides) {
+        const Range alongX = visible(side.X, side.StepX, target_.Width());
+        const Range alongY = visible(side.Y, side.StepY, target_.Height());
+        const std::int64_t first = std::max({std::int64_t{0}, alongX.First, alongY.First});
+        const std::int64_t end = std::min({side.Length, alongX.End, alongY.End});
+        const auto on = [&](std::int64_t k) {
+            return !dashed || (phase + k) % (kDash + kGap) < kDash;
+        };
+        for (std::int64_t k = first; k < end;) {
+            std::int64_t runEnd = k + 1;
+            while (runEnd < end && on(runEnd) == on(k)) ++runEnd;
+            if (on(k)) {
+                const auto x0 = static_cast<int>(side.X + side.StepX * k);
+                const auto y0 = static_cast<int>(side.Y + side.StepY * k);
+                const auto x1 = static_cast<int>(side.X + side.StepX * (runEnd - 1));
+                const auto y1 = static_cast<int>(side.Y + side.StepY * (runEnd - 1));
+                FillArea({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1,
+                          std::max(y0, y1) + 1},
+                         Pen.Color);
+            }
+            k = runEnd;
+        }
+        phase += std::max<std::int64_t>(side.Length, 0);
+    }
 }
 
 void TCanvas::Draw(int x, int y, const TGraphic& graphic) {

@@ -64,5 +64,6 @@ class TCanvas {
 // columns dx + dw + 1 .. dx; a negative dh likewise mirrors top to bottom. The source is
 // clipped to `src` (the part of the destination that maps outside it is left unchanged),
 // the destination to `dst` and to `clip` when given. Same-size copies are plain row copies.
+// A source without width or height (sw or sh <= 0) draws nothing.
 void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src, int sx, int sy,
                 int sw, int sh, const TRegion* clip = nullptr);

@@ -24,7 +24,10 @@ class TRegion {
     static TRegion Rect(const TRect& r) { return Rect(r.Left, r.Top, r.Right, r.Bottom); }
     // A rectangle whose corners are cut along quarter ellipses ew wide and eh high.
     static TRegion RoundRect(int l, int t, int r, int b, int ew, int eh);
-    // A filled polygon, closed back to its first point, under the non-zero winding rule.
+    // A filled polygon, closed back to its first point, under the non-zero winding rule: the
+    // pixels whose centres lie inside, a centre on a side belonging to the shape on its right,
+    // so shapes sharing a side neither overlap nor leave a gap. Coordinates are clamped to
+    // +-2^28.
     static TRegion Polygon(std::span<const TPoint> points);
     // The union of many rectangles, built in one sweep.
     static TRegion FromRects(std::span<const TRect> rects);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <future>
 #include <string>
 #include <vector>
@@ -59,13 +60,21 @@ TEST(CanvasFrameRect, DrawsTheOutlineWithThePen) {
     const Thin thin[] = {{{0, 0, 4, 1}, {"####", "....", "...."}},
                          {{1, 0, 2, 3}, {".#..", ".#..", ".#.."}},
                          {{2, 1, 3, 2}, {"....", "..#.", "...."}},
-                         {{-1, -1, 3, 2}, {"..#.", "###.", "...."}}};
+                         {{-1, -1, 3, 2}, {"..#.", "###.", "...."}},
+                         // Far beyond the bitmap: only the visible part is walked.
+                         {{INT_MIN, INT_MIN, INT_MAX, 2}, {"....", "####", "...."}}};
     for (const Thin& t : thin) {
         auto small = Blank(4, 3);
         small->Canvas().Pen.Color = clWhite;
         small->Canvas().FrameRect(t.r);
-        EXPECT_EQ(Picture(*small, 0xFFFFFF), t.expected);
+        EXPECT_EQ(Picture(*small, 0xFFFFFF), t.expected) << t.r.Left << "," << t.r.Top;
     }
+    auto dashed = Blank(4, 3);
+    dashed->Canvas().Pen = {clWhite, TPenStyle::psDash};
+    dashed->Canvas().FrameRect({INT_MIN, INT_MIN, INT_MAX, 2});
+    const auto rows = Picture(*dashed, 0xFFFFFF);
+    EXPECT_EQ(rows[0] + rows[2], "........");
+    EXPECT_NE(rows[1], "....");
 
     auto clear = Blank(4, 3);
     clear->Canvas().Pen = {clWhite, TPenStyle::psClear};
