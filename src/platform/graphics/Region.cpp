@@ -197,8 +197,6 @@ TRegion TRegion::Polygon(std::span<const TPoint> points) {
     const auto clamp = [](int v) {
         return std::int64_t{std::clamp(v, -kPolygonLimit, kPolygonLimit)};
     };
-    std::int64_t top = std::numeric_limits<std::int64_t>::max();
-    std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
     for (std::size_t i = 0; i < points.size(); ++i) {
         const TPoint& p = points[i];
         const TPoint& q = points[(i + 1) % points.size()];
@@ -207,28 +205,33 @@ TRegion TRegion::Polygon(std::span<const TPoint> points) {
         // polygons crosses every row at exactly the same place in both.
         Edge e = p.Y < q.Y ? Edge{clamp(p.X), clamp(p.Y), clamp(q.X), clamp(q.Y), 1}
                            : Edge{clamp(q.X), clamp(q.Y), clamp(p.X), clamp(p.Y), -1};
-        if (e.Y0 == e.Y1) continue;
-        top = std::min(top, e.Y0);
-        bottom = std::max(bottom, e.Y1);
-        edges.push_back(e);
+        if (e.Y0 != e.Y1) edges.push_back(e);
     }
 
+    // Sweep the rows with the sides that cross them, sides joining as the rows reach them.
+    std::ranges::sort(edges, {}, &Edge::Y0);
     TRegion region;
     struct Crossing {
         std::int64_t X;
         int Winding;
     };
+    std::vector<const Edge*> active;
     std::vector<Crossing> crossings;
     std::vector<Span> spans;
-    for (std::int64_t y = top; y < bottom; ++y) {
+    std::size_t next = 0;
+    std::int64_t y = edges.empty() ? 0 : edges.front().Y0;
+    while (next < edges.size() || !active.empty()) {
+        if (active.empty()) y = std::max(y, edges[next].Y0);
+        std::erase_if(active, [y](const Edge* e) { return e->Y1 <= y; });
+        for (; next < edges.size() && edges[next].Y0 <= y; ++next) active.push_back(&edges[next]);
         crossings.clear();
-        for (const Edge& e : edges) {
-            if (y < e.Y0 || y >= e.Y1) continue;
+        for (const Edge* e : active) {
             // The first pixel whose centre lies at or right of the side at the row's centre:
             // ceil(x0 + (y + 1/2 - y0) (x1 - x0) / (y1 - y0) - 1/2), in exact integers.
-            const std::int64_t dy = e.Y1 - e.Y0;
-            const std::int64_t num = 2 * e.X0 * dy + (2 * y + 1 - 2 * e.Y0) * (e.X1 - e.X0) - dy;
-            crossings.push_back({CeilDiv(num, 2 * dy), e.Winding});
+            const std::int64_t dy = e->Y1 - e->Y0;
+            const std::int64_t num =
+                2 * e->X0 * dy + (2 * y + 1 - 2 * e->Y0) * (e->X1 - e->X0) - dy;
+            crossings.push_back({CeilDiv(num, 2 * dy), e->Winding});
         }
         std::ranges::sort(crossings, {}, &Crossing::X);
         spans.clear();
@@ -245,6 +248,7 @@ TRegion TRegion::Polygon(std::span<const TPoint> points) {
                 spans.back().Right = static_cast<int>(x);
         }
         region.AddBand(static_cast<int>(y), static_cast<int>(y + 1), spans);
+        ++y;
     }
     return region;
 }
