@@ -1,7 +1,9 @@
 // A region frame at 1920 x 1080 against the baseline of two full-frame copies: the frame
 // copies the old picture, builds a region of 2,000 scattered 20 x 20 squares and draws the
-// new picture through it. Compare RegionFrame with TwoFrameCopies; ScaledFrame is for
-// reference.
+// new picture through it. TwoFrameCopies copies the old and then the new picture onto the
+// screen, the same three bitmaps the frame touches; TwoFrameCopiesWarm copies one bitmap onto
+// another twice, a working set small enough to stay in a large cache. Track RegionFrame over
+// either; ScaledFrame and BuildRegion are for reference.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
