@@ -58,7 +58,8 @@ AxisMap MapAxis(int d, int dExtent, int s, int sExtent, int dstLimit, int srcLim
     const std::int64_t count = end - first;
     const std::int64_t iFirst = dExtent > 0 ? first - d : d - (end - 1);
     const std::int64_t divisor = 2 * n;
-    const std::int64_t step = 2 * std::int64_t{sExtent};
+    const std::int64_t stepQ = 2 * std::int64_t{sExtent} / divisor;
+    const std::int64_t stepR = 2 * std::int64_t{sExtent} % divisor;
     std::int64_t q = (2 * iFirst + 1) * sExtent / divisor;
     std::int64_t r = (2 * iFirst + 1) * sExtent % divisor;
     map.Source.resize(static_cast<std::size_t>(count));
@@ -66,8 +67,8 @@ AxisMap MapAxis(int d, int dExtent, int s, int sExtent, int dstLimit, int srcLim
         const std::int64_t source = std::clamp<std::int64_t>(s + q, -1, srcLimit);
         const std::int64_t slot = dExtent > 0 ? k : count - 1 - k;
         map.Source[static_cast<std::size_t>(slot)] = static_cast<int>(source);
-        q += step / divisor;
-        r += step % divisor;
+        q += stepQ;
+        r += stepR;
         if (r >= divisor) {
             r -= divisor;
             ++q;
