@@ -10,7 +10,7 @@
 // `Stride()` bytes after the previous one. Every bitmap is 24 bits per pixel.
 // Not copyable or movable: its canvas refers to it. Hold it by unique_ptr.
 class TBitmap final : public TGraphic {
-public:
+  public:
     TBitmap();
     TBitmap(int width, int height);
     ~TBitmap() override;
@@ -35,7 +35,7 @@ public:
     std::string_view ClassName() const override { return "TBitmap"; }
     std::unique_ptr<TGraphic> Clone() const override;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::ptrdiff_t stride_ = 0;

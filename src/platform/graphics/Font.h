@@ -14,7 +14,7 @@ inline constexpr TFontCharset DEFAULT_CHARSET = 1;
 // A font description. `Height` is what the font holds (negative: the em height in pixels);
 // `Size` in points is derived from it at 96 dots per inch, and writing `Size` sets `Height`.
 class TFont {
-public:
+  public:
     static constexpr int PixelsPerInch = 96;
 
     std::string Name = "MS Sans Serif";

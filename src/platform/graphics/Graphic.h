@@ -8,7 +8,7 @@ class TCanvas;
 
 // Something that can be drawn: a bitmap, a JPEG image, ...
 class TGraphic {
-public:
+  public:
     virtual ~TGraphic() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;

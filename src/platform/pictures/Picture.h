@@ -6,7 +6,7 @@
 
 // Holds at most one graphic and tells its owner when it changes.
 class TPicture {
-public:
+  public:
     std::function<void()> OnChange;
 
     TGraphic* Graphic() const { return graphic_.get(); }
@@ -20,7 +20,7 @@ public:
     // Hands the graphic over without copying it.
     std::unique_ptr<TGraphic> TakeGraphic();
 
-private:
+  private:
     void Changed() {
         if (OnChange) OnChange();
     }

@@ -163,7 +163,8 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
     }
     if (text.empty()) return fallback;
     // Hexadecimal may spell the full 32-bit pattern ($FFFFFFFF is -1); decimal must fit.
-    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    const std::uint64_t limit =
+        base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     std::uint64_t value = 0;
     for (const char c : text) {
         const int digit = DigitValue(c);

@@ -13,7 +13,7 @@ struct StyleFrame {
     int X = 0, Y = 0, L = 0;
     int P = 0;  // Progress, 0..100
     int Step = 1;
-    TRect D, S;                 // last piece: S of New is copied onto D of Screen
+    TRect D, S;                // last piece: S of New is copied onto D of Screen
     std::optional<TRegion> R;  // the clip region; nullopt is "no region", not an empty one
     TBitmap& Screen;
     const TBitmap& New;
