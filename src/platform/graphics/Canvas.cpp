@@ -1,5 +1,7 @@
 #include "platform/graphics/Canvas.h"
 
+#include "platform/graphics/RegionCopy.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -98,6 +100,11 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
     const AxisMap cols = MapAxis(dx, dw, sx, sw, dst.Width(), src.Width());
     const AxisMap rows = MapAxis(dy, dh, sy, sh, dst.Height(), src.Height());
     if (cols.Source.empty() || rows.Source.empty()) return;
+    if (clip && dw == sw && dh == sh) {  // one to one: source pixels sit at a fixed offset
+        CopyThroughRegion(dst, src, sx - dx, sy - dy,
+                          {cols.First, rows.First, cols.End(), rows.End()}, *clip);
+        return;
+    }
 
     const bool sameWidth = dw == sw;  // columns map one to one: whole spans are one memcpy
     std::vector<std::size_t> colOffset(cols.Source.size());

@@ -1,0 +1,101 @@
+#include "platform/graphics/RegionCopy.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace {
+
+using Span = TRegion::Span;
+constexpr std::size_t kPixelBytes = 3;
+
+// out = in where the mask byte is 0xFF, out unchanged where it is 0.
+void BlendRowWords(std::uint8_t* out, const std::uint8_t* in, const std::uint8_t* mask,
+                   std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t o, s, m;
+        std::memcpy(&o, out + i, 8);
+        std::memcpy(&s, in + i, 8);
+        std::memcpy(&m, mask + i, 8);
+        o = (o & ~m) | (s & m);
+        std::memcpy(out + i, &o, 8);
+    }
+    for (; i < n; ++i) out[i] = static_cast<std::uint8_t>((out[i] & ~mask[i]) | (in[i] & mask[i]));
+}
+
+__attribute__((target("avx2"))) void BlendRowAvx2(std::uint8_t* out, const std::uint8_t* in,
+                                                  const std::uint8_t* mask, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const auto o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+        const auto s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const auto m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(o, s, m));
+    }
+    BlendRowWords(out + i, in + i, mask + i, n - i);
+}
+
+using BlendRow = void (*)(std::uint8_t*, const std::uint8_t*, const std::uint8_t*, std::size_t);
+
+BlendRow ChooseBlend() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? BlendRowAvx2 : BlendRowWords;
+}
+
+// A memcpy call costs about as much as blending this many pixels; bands whose spans are
+// shorter than that on average (gaps included) are cheaper to blend through a mask.
+constexpr int kPixelsPerCall = 48;
+
+bool WorthMasking(int rows, std::span<const Span> spans) {
+    if (rows < 2 || spans.size() < 8) return false;  // the mask would not pay for itself
+    const int extent = spans.back().Right - spans.front().Left;
+    return extent <= kPixelsPerCall * static_cast<int>(spans.size());
+}
+
+}  // namespace
+
+void CopyThroughRegion(TBitmap& dst, const TBitmap& src, int shiftX, int shiftY, const TRect& area,
+                       const TRegion& clip) {
+    static const BlendRow blendRow = ChooseBlend();
+    thread_local std::vector<Span> cut;
+    thread_local std::vector<std::uint8_t> mask;
+    const auto offset = [](int x) { return static_cast<std::size_t>(x) * kPixelBytes; };
+    const auto bytes = [](const Span& s) {
+        return static_cast<std::size_t>(s.Right - s.Left) * kPixelBytes;
+    };
+
+    clip.ForEachBand([&](int top, int bottom, std::span<const Span> spans) {
+        top = std::max(top, area.Top);
+        bottom = std::min(bottom, area.Bottom);
+        if (top >= bottom) return;
+        cut.clear();
+        for (const Span& s : spans) {
+            const Span c{std::max(s.Left, area.Left), std::min(s.Right, area.Right)};
+            if (c.Left < c.Right) cut.push_back(c);
+        }
+        if (cut.empty()) return;
+
+        if (!WorthMasking(bottom - top, cut)) {
+            for (int y = top; y < bottom; ++y) {
+                std::uint8_t* out = dst.ScanLine(y);
+                const std::uint8_t* in = src.ScanLine(y + shiftY);
+                for (const Span& s : cut)
+                    std::memcpy(out + offset(s.Left), in + offset(s.Left + shiftX), bytes(s));
+            }
+            return;
+        }
+
+        const int left = cut.front().Left;
+        const Span extent{left, cut.back().Right};
+        mask.assign(bytes(extent), 0);
+        for (const Span& s : cut) std::memset(mask.data() + offset(s.Left - left), 0xFF, bytes(s));
+        for (int y = top; y < bottom; ++y)
+            blendRow(dst.ScanLine(y) + offset(left),
+                     src.ScanLine(y + shiftY) + offset(left + shiftX), mask.data(), mask.size());
+    });
+}
