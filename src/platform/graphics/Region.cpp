@@ -56,6 +56,23 @@ bool Apply(TRegionOp op, bool inA, bool inB) {
     return false;
 }
 
+// The overlaps of two canonical span lists, which are canonical again: two of them can only
+// touch where one list had touching spans.
+void IntersectSpans(std::span<const Span> a, std::span<const Span> b, std::vector<Span>& out) {
+    out.clear();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        const int left = std::max(a[i].Left, b[j].Left);
+        const int right = std::min(a[i].Right, b[j].Right);
+        if (left < right) out.push_back({left, right});
+        if (a[i].Right < b[j].Right)
+            ++i;
+        else
+            ++j;
+    }
+}
+
 // Rows are sampled at their centres, so every coordinate is kept where doubling it and
 // multiplying two differences stays well inside 64 bits.
 constexpr int kPolygonLimit = 1 << 28;
@@ -71,10 +88,12 @@ void SortByTop(std::vector<TRect>& rects) {
         std::ranges::stable_sort(rects, {}, &TRect::Top);
         return;
     }
-    std::vector<std::size_t> first(static_cast<std::size_t>(rows) + 1);
+    thread_local std::vector<std::size_t> first;
+    thread_local std::vector<TRect> sorted;
+    first.assign(static_cast<std::size_t>(rows) + 1, 0);
     for (const TRect& r : rects) ++first[static_cast<std::size_t>(r.Top - top) + 1];
     std::partial_sum(first.begin(), first.end(), first.begin());
-    std::vector<TRect> sorted(rects.size());
+    sorted.resize(rects.size());
     for (const TRect& r : rects) sorted[first[static_cast<std::size_t>(r.Top - top)]++] = r;
     rects.swap(sorted);
 }
@@ -101,6 +120,13 @@ void TRegion::AddBand(int top, int bottom, std::span<const Span> spans) {
     spans_.insert(spans_.end(), spans.begin(), spans.end());
 }
 
+TRegion& TRegion::Scratch() {
+    thread_local TRegion scratch;
+    scratch.bands_.clear();
+    scratch.spans_.clear();
+    return scratch;
+}
+
 TRegion TRegion::Rect(int l, int t, int r, int b) {
     TRegion region;
     const Span span{std::min(l, r), std::max(l, r)};
@@ -111,8 +137,12 @@ TRegion TRegion::Rect(int l, int t, int r, int b) {
 }
 
 TRegion TRegion::FromRects(std::span<const TRect> rects) {
-    std::vector<TRect> starts;
-    starts.reserve(rects.size());
+    // Storage kept from call to call: a style builds a region like this every frame.
+    thread_local std::vector<TRect> starts;
+    thread_local std::vector<TRect> active;
+    thread_local std::vector<Span> spans;
+    starts.clear();
+    active.clear();
     for (const TRect& r : rects) {
         const TRect n = r.Normalized();
         if (!n.IsEmpty()) starts.push_back(n);
@@ -121,9 +151,7 @@ TRegion TRegion::FromRects(std::span<const TRect> rects) {
 
     // Sweep down the event rows (where a rectangle begins or ends); between two of them the
     // active rectangles, kept sorted by Left, merge into the spans of one band.
-    TRegion region;
-    std::vector<TRect> active;
-    std::vector<Span> spans;
+    TRegion& region = Scratch();
     const auto byLeft = [](const TRect& p, const TRect& q) { return p.Left < q.Left; };
     std::size_t next = 0;
     int y = 0;
@@ -149,7 +177,7 @@ TRegion TRegion::FromRects(std::span<const TRect> rects) {
         region.AddBand(y, bottom, spans);
         y = bottom;
     }
-    return region;
+    return TRegion(region);
 }
 
 TRegion TRegion::RoundRect(int l, int t, int r, int b, int ew, int eh) {
@@ -193,7 +221,8 @@ TRegion TRegion::Polygon(std::span<const TPoint> points) {
         std::int64_t X0, Y0, X1, Y1;  // Y0 < Y1
         int Winding;
     };
-    std::vector<Edge> edges;
+    thread_local std::vector<Edge> edges;
+    edges.clear();
     const auto clamp = [](int v) {
         return std::int64_t{std::clamp(v, -kPolygonLimit, kPolygonLimit)};
     };
@@ -210,14 +239,15 @@ TRegion TRegion::Polygon(std::span<const TPoint> points) {
 
     // Sweep the rows with the sides that cross them, sides joining as the rows reach them.
     std::ranges::sort(edges, {}, &Edge::Y0);
-    TRegion region;
+    TRegion& region = Scratch();
     struct Crossing {
         std::int64_t X;
         int Winding;
     };
-    std::vector<const Edge*> active;
-    std::vector<Crossing> crossings;
-    std::vector<Span> spans;
+    thread_local std::vector<const Edge*> active;
+    thread_local std::vector<Crossing> crossings;
+    thread_local std::vector<Span> spans;
+    active.clear();
     std::size_t next = 0;
     std::int64_t y = edges.empty() ? 0 : edges.front().Y0;
     while (next < edges.size() || !active.empty()) {
@@ -250,13 +280,13 @@ TRegion TRegion::Polygon(std::span<const TPoint> points) {
         region.AddBand(static_cast<int>(y), static_cast<int>(y + 1), spans);
         ++y;
     }
-    return region;
+    return TRegion(region);
 }
 
 void TRegion::Combine(const TRegion& other, TRegionOp op) {
-    TRegion result;
+    TRegion& result = Scratch();
     const auto opFn = [op](bool inA, bool inB) { return Apply(op, inA, inB); };
-    std::vector<Span> spans;
+    thread_local std::vector<Span> spans;
     const auto spansOf = [](const TRegion& r, std::size_t i) {
         const Band& band = r.bands_[i];
         return std::span<const Span>(r.spans_.data() + band.First, band.Count);
@@ -281,12 +311,16 @@ void TRegion::Combine(const TRegion& other, TRegionOp op) {
         }
         const int bottom =
             std::min(inA ? bands_[ia].Bottom : topA, inB ? other.bands_[ib].Bottom : topB);
-        CombineSpans(inA ? spansOf(*this, ia) : std::span<const Span>(),
-                     inB ? spansOf(other, ib) : std::span<const Span>(), opFn, spans);
+        const auto a = inA ? spansOf(*this, ia) : std::span<const Span>();
+        const auto b = inB ? spansOf(other, ib) : std::span<const Span>();
+        if (op == TRegionOp::And)
+            IntersectSpans(a, b, spans);
+        else
+            CombineSpans(a, b, opFn, spans);
         result.AddBand(y, bottom, spans);
         y = bottom;
     }
-    *this = std::move(result);
+    *this = result;
 }
 
 bool TRegion::Contains(int x, int y) const {

@@ -48,6 +48,9 @@ class TRegion {
     friend bool operator==(const TRegion& a, const TRegion& b);
 
   private:
+    // This thread's region for building a result in storage kept from call to call, emptied;
+    // copying it out gives the result storage of its exact size.
+    static TRegion& Scratch();
     // Appends a band below the last one, merging it into the last when the spans match.
     void AddBand(int top, int bottom, std::span<const Span> spans);
 
