@@ -1,6 +1,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include "platform/graphics/RegionCopy.h"
+#include "platform/graphics/ScaledRow.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +23,7 @@ void ForEachClippedBand(const TRegion* clip, const TRect& area, F&& f) {
         f(area.Top, area.Bottom, std::span<const Span>(&whole, 1));
         return;
     }
-    std::vector<Span> cut;
+    thread_local std::vector<Span> cut;  // kept between calls
     clip->ForEachBand([&](int top, int bottom, std::span<const Span> spans) {
         top = std::max(top, area.Top);
         bottom = std::min(bottom, area.Bottom);
@@ -42,12 +43,14 @@ void ForEachClippedBand(const TRegion* clip, const TRect& area, F&& f) {
 // the centre of the destination pixel. Positions whose source falls outside 0..srcLimit - 1
 // are cut off; the mapping is monotonic, so they can only be at the ends.
 struct AxisMap {
-    int First = 0;            // first destination position written
-    std::vector<int> Source;  // source position of First, First + 1, ...
+    int First = 0;                // first destination position written
+    std::span<const int> Source;  // source position of First, First + 1, ...
     int End() const { return First + static_cast<int>(Source.size()); }
 };
 
-AxisMap MapAxis(int d, int dExtent, int s, int sExtent, int dstLimit, int srcLimit) {
+// The source positions are kept in `storage`, which keeps its capacity from call to call.
+AxisMap MapAxis(int d, int dExtent, int s, int sExtent, int dstLimit, int srcLimit,
+                std::vector<int>& storage) {
     AxisMap map;
     const std::int64_t n = dExtent < 0 ? -std::int64_t{dExtent} : dExtent;
     const std::int64_t lo = dExtent > 0 ? std::int64_t{d} : std::int64_t{d} + dExtent + 1;
@@ -64,11 +67,11 @@ AxisMap MapAxis(int d, int dExtent, int s, int sExtent, int dstLimit, int srcLim
     const std::int64_t stepR = 2 * std::int64_t{sExtent} % divisor;
     std::int64_t q = (2 * iFirst + 1) * sExtent / divisor;
     std::int64_t r = (2 * iFirst + 1) * sExtent % divisor;
-    map.Source.resize(static_cast<std::size_t>(count));
+    storage.resize(static_cast<std::size_t>(count));
     for (std::int64_t k = 0; k < count; ++k) {
         const std::int64_t source = std::clamp<std::int64_t>(s + q, -1, srcLimit);
         const std::int64_t slot = dExtent > 0 ? k : count - 1 - k;
-        map.Source[static_cast<std::size_t>(slot)] = static_cast<int>(source);
+        storage[static_cast<std::size_t>(slot)] = static_cast<int>(source);
         q += stepQ;
         r += stepR;
         if (r >= divisor) {
@@ -77,11 +80,12 @@ AxisMap MapAxis(int d, int dExtent, int s, int sExtent, int dstLimit, int srcLim
         }
     }
     const auto outside = [srcLimit](int source) { return source < 0 || source >= srcLimit; };
-    const auto valid = std::ranges::find_if_not(map.Source, outside);
-    const auto validEnd = std::find_if(valid, map.Source.end(), outside);
-    map.First = static_cast<int>(first + (valid - map.Source.begin()));
-    map.Source.erase(validEnd, map.Source.end());
-    map.Source.erase(map.Source.begin(), valid);
+    const auto valid = std::ranges::find_if_not(storage, outside);
+    const auto validEnd = std::find_if(valid, storage.end(), outside);
+    map.First = static_cast<int>(first + (valid - storage.begin()));
+    map.Source =
+        std::span<const int>(storage).subspan(static_cast<std::size_t>(valid - storage.begin()),
+                                              static_cast<std::size_t>(validEnd - valid));
     return map;
 }
 
@@ -97,8 +101,11 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
         StretchBlt(dst, dx, dy, dw, dh, copy, sx, sy, sw, sh, clip);
         return;
     }
-    const AxisMap cols = MapAxis(dx, dw, sx, sw, dst.Width(), src.Width());
-    const AxisMap rows = MapAxis(dy, dh, sy, sh, dst.Height(), src.Height());
+    // Kept between calls: a copy runs on every frame.
+    thread_local std::vector<int> colStorage;
+    thread_local std::vector<int> rowStorage;
+    const AxisMap cols = MapAxis(dx, dw, sx, sw, dst.Width(), src.Width(), colStorage);
+    const AxisMap rows = MapAxis(dy, dh, sy, sh, dst.Height(), src.Height(), rowStorage);
     if (cols.Source.empty() || rows.Source.empty()) return;
     if (clip && dw == sw && dh == sh) {  // one to one: source pixels sit at a fixed offset
         CopyThroughRegion(dst, src, sx - dx, sy - dy,
@@ -107,9 +114,10 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
     }
 
     const bool sameWidth = dw == sw;  // columns map one to one: whole spans are one memcpy
-    std::vector<std::size_t> colOffset(cols.Source.size());
-    for (std::size_t k = 0; k < colOffset.size(); ++k)
-        colOffset[k] = static_cast<std::size_t>(cols.Source[k]) * kPixelBytes;
+    const auto colOffset = [&](int x) {
+        return static_cast<std::size_t>(cols.Source[static_cast<std::size_t>(x - cols.First)]) *
+               kPixelBytes;
+    };
 
     const auto srcRowBytes = static_cast<std::size_t>(src.Stride());
     const auto copyRow = [&](int y, std::span<const Span> spans) {
@@ -117,24 +125,15 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
         const std::uint8_t* in =
             src.ScanLine(rows.Source[static_cast<std::size_t>(y - rows.First)]);
         for (const Span& s : spans) {
-            const std::size_t k0 = static_cast<std::size_t>(s.Left - cols.First);
             std::uint8_t* o = out + static_cast<std::size_t>(s.Left) * kPixelBytes;
             if (sameWidth) {
-                std::memcpy(o, in + colOffset[k0],
+                std::memcpy(o, in + colOffset(s.Left),
                             static_cast<std::size_t>(s.Right - s.Left) * kPixelBytes);
                 continue;
             }
-            // Four bytes at a time: the extra byte lands on the next pixel, which is written
-            // after it. The span's last pixel, and a source pixel ending its row buffer, take
-            // exactly three.
-            const std::size_t last = static_cast<std::size_t>(s.Right - 1 - cols.First);
-            for (std::size_t k = k0; k < last; ++k, o += kPixelBytes) {
-                if (colOffset[k] + 4 <= srcRowBytes)
-                    std::memcpy(o, in + colOffset[k], 4);
-                else
-                    std::memcpy(o, in + colOffset[k], kPixelBytes);
-            }
-            std::memcpy(o, in + colOffset[last], kPixelBytes);
+            CopyScaledRow(o, in, srcRowBytes,
+                          cols.Source.subspan(static_cast<std::size_t>(s.Left - cols.First),
+                                              static_cast<std::size_t>(s.Right - s.Left)));
         }
     };
     const auto repeatRow = [&](int y, std::span<const Span> spans) {
@@ -154,9 +153,8 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
         const std::uint8_t* in =
             src.ScanLine(rows.Source[static_cast<std::size_t>(y - rows.First)]);
         for (const Span& s : spans) {
-            __builtin_prefetch(in + colOffset[static_cast<std::size_t>(s.Left - cols.First)]);
-            __builtin_prefetch(in + colOffset[static_cast<std::size_t>(s.Right - 1 - cols.First)] +
-                               kPixelBytes - 1);
+            __builtin_prefetch(in + colOffset(s.Left));
+            __builtin_prefetch(in + colOffset(s.Right - 1) + kPixelBytes - 1);
         }
     };
 
