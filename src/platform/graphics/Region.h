@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/RegionStorage.h"
 
 enum class TRegionOp { Or, And, Xor };  // RGN_OR, RGN_AND, RGN_XOR
 
@@ -60,6 +61,6 @@ class TRegion {
         int First;   // index into spans_
         int Count;
     };
-    std::vector<Band> bands_;
-    std::vector<Span> spans_;
+    std::vector<Band, RegionAllocator<Band>> bands_;
+    std::vector<Span, RegionAllocator<Span>> spans_;
 };
