@@ -54,10 +54,8 @@ TRegion TriangleTiles(const StyleFrame& f) {
     const int X5 = f.X / 5;
     const int Y5 = MulDiv(X5, f.H, f.W);
     const TRegion tile = CreateTriangleRgn(0, 0, X5, 0, 0, Y5);
-    std::vector<TRect> rects;
-    tile.ForEachBand([&](int, int, std::span<const TRegion::Span> spans) {
-        rects.reserve(rects.size() + 100 * spans.size());
-    });
+    thread_local std::vector<TRect> rects;  // kept from frame to frame
+    rects.clear();
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j) {
             const int gx = (j * f.W) / 10, gy = (i * f.H) / 10;

@@ -11,8 +11,13 @@ namespace {
 
 // The rectangles of one builder, united in a single sweep at the end. Nothing added means
 // no region; a rectangle of zero size still counts as added.
+// The list's storage is kept from frame to frame; builders run one at a time on a thread.
 class Collector {
   public:
+    Collector() : rects_(Storage()) { rects_.clear(); }
+    Collector(const Collector&) = delete;
+    Collector& operator=(const Collector&) = delete;
+
     void Reserve(std::size_t more) { rects_.reserve(rects_.size() + more); }
     void Add(const TRect& r) { rects_.push_back(r.Normalized()); }
     std::optional<TRegion> Region() const {
@@ -21,7 +26,11 @@ class Collector {
     }
 
   private:
-    std::vector<TRect> rects_;
+    static std::vector<TRect>& Storage() {
+        thread_local std::vector<TRect> rects;
+        return rects;
+    }
+    std::vector<TRect>& rects_;
 };
 
 // A pass is written in the row pass's terms: its elements span rows and move along x over
