@@ -119,7 +119,9 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
                kPixelBytes;
     };
 
-    const auto srcRowBytes = static_cast<std::size_t>(src.Stride());
+    thread_local ScaledRowPlan scaledRows;
+    if (!sameWidth)
+        scaledRows.Prepare(cols.Source, static_cast<std::size_t>(src.Stride()), rows.Source.size());
     const auto copyRow = [&](int y, std::span<const Span> spans) {
         std::uint8_t* out = dst.ScanLine(y);
         const std::uint8_t* in =
@@ -131,9 +133,8 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
                             static_cast<std::size_t>(s.Right - s.Left) * kPixelBytes);
                 continue;
             }
-            CopyScaledRow(o, in, srcRowBytes,
-                          cols.Source.subspan(static_cast<std::size_t>(s.Left - cols.First),
-                                              static_cast<std::size_t>(s.Right - s.Left)));
+            scaledRows.Copy(o, in, static_cast<std::size_t>(s.Left - cols.First),
+                            static_cast<std::size_t>(s.Right - cols.First));
         }
     };
     const auto repeatRow = [&](int y, std::span<const Span> spans) {

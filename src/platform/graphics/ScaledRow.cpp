@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -48,10 +49,39 @@ __attribute__((target("avx2"))) void CopyScaledRowAvx2(std::uint8_t* out, const 
 
 using RowCopy = void (*)(std::uint8_t*, const std::uint8_t*, std::size_t, std::span<const int>);
 
-RowCopy ChooseRowCopy() {
+bool HaveAvx2() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? CopyScaledRowAvx2 : CopyScaledRowPortable;
+    return __builtin_cpu_supports("avx2");
 }
+
+using Chunk = ScaledRowPlan::Chunk;
+
+__attribute__((target("avx2"))) void CopyChunksOneWindow(std::uint8_t* out, const std::uint8_t* in,
+                                                         std::span<const Chunk> chunks) {
+    for (const Chunk& c : chunks) {
+        const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c.BaseA));
+        const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(c.MaskA));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(window, mask));
+        out += 16;
+    }
+}
+
+__attribute__((target("avx2"))) void CopyChunksTwoWindows(std::uint8_t* out, const std::uint8_t* in,
+                                                          std::span<const Chunk> chunks) {
+    for (const Chunk& c : chunks) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c.BaseA));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c.BaseB));
+        const __m128i maskA = _mm_load_si128(reinterpret_cast<const __m128i*>(c.MaskA));
+        const __m128i maskB = _mm_load_si128(reinterpret_cast<const __m128i*>(c.MaskB));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_or_si128(_mm_shuffle_epi8(a, maskA), _mm_shuffle_epi8(b, maskB)));
+        out += 16;
+    }
+}
+
+constexpr std::size_t kChunkBytes = 16;
+// Below this many rows working out the plan costs more than it saves.
+constexpr std::size_t kPlannedRows = 16;
 
 }  // namespace
 
@@ -73,8 +103,74 @@ void CopyScaledRowPortable(std::uint8_t* out, const std::uint8_t* in, std::size_
 
 void CopyScaledRow(std::uint8_t* out, const std::uint8_t* in, std::size_t inBytes,
                    std::span<const int> columns) {
-    static const RowCopy fast = ChooseRowCopy();
+    static const RowCopy fast = HaveAvx2() ? CopyScaledRowAvx2 : CopyScaledRowPortable;
     // The gather takes 32-bit byte offsets and four bytes per pixel.
     if (inBytes < 4 || inBytes > INT32_MAX) return CopyScaledRowPortable(out, in, inBytes, columns);
     fast(out, in, inBytes, columns);
+}
+
+void ScaledRowPlan::Prepare(std::span<const int> columns, std::size_t inBytes, std::size_t rows) {
+    static const bool haveAvx2 = HaveAvx2();
+    columns_ = columns;
+    inBytes_ = inBytes;
+    windows_ = 0;
+    if (!haveAvx2 || rows < kPlannedRows || inBytes < kChunkBytes || inBytes > INT32_MAX ||
+        columns.size() * kPixelBytes < kChunkBytes)
+        return;
+    if (!PlanChunks()) windows_ = 0;
+}
+
+// Output byte t of chunk j is byte (16j + t) % 3 of pixel (16j + t) / 3. Its source bytes
+// lie in one window when they span at most 16 bytes (an enlargement: 6 pixels from at most
+// 6 neighbouring columns), in two when they span at most 32.
+bool ScaledRowPlan::PlanChunks() {
+    const std::size_t count = columns_.size() * kPixelBytes / kChunkBytes;
+    const std::size_t lastWindow = inBytes_ - kChunkBytes;
+    chunks_.resize(count);
+    windows_ = 1;
+    std::size_t pixel = 0, channel = 0;
+    for (Chunk& c : chunks_) {
+        std::size_t source[kChunkBytes];
+        for (std::size_t t = 0; t < kChunkBytes; ++t) {
+            source[t] = static_cast<std::size_t>(columns_[pixel]) * kPixelBytes + channel;
+            if (++channel == kPixelBytes) channel = 0, ++pixel;
+        }
+        const auto [lo, hi] = std::minmax_element(source, source + kChunkBytes);
+        if (*hi - *lo >= 2 * kChunkBytes) return false;
+        if (*hi - *lo >= kChunkBytes) windows_ = 2;
+        // Windows are moved back from the end of the row, never reading past it.
+        const std::size_t baseA = std::min(*lo, lastWindow);
+        const std::size_t baseB =
+            std::min(std::max(*hi, baseA + kChunkBytes - 1) - (kChunkBytes - 1), lastWindow);
+        c.BaseA = static_cast<std::int32_t>(baseA);
+        c.BaseB = static_cast<std::int32_t>(baseB);
+        for (std::size_t t = 0; t < kChunkBytes; ++t) {
+            const bool inA = source[t] - baseA < kChunkBytes;
+            c.MaskA[t] = inA ? static_cast<std::uint8_t>(source[t] - baseA) : 0x80;
+            c.MaskB[t] = inA ? 0x80 : static_cast<std::uint8_t>(source[t] - baseB);
+        }
+    }
+    return true;
+}
+
+void ScaledRowPlan::Copy(std::uint8_t* out, const std::uint8_t* in, std::size_t first,
+                         std::size_t end) const {
+    // The whole chunks inside the pixels; the pixels partly outside them go one by one.
+    const std::size_t chunkFirst = (first * kPixelBytes + kChunkBytes - 1) / kChunkBytes;
+    const std::size_t chunkEnd = end * kPixelBytes / kChunkBytes;
+    if (windows_ == 0 || chunkFirst >= chunkEnd) {
+        CopyScaledRow(out, in, inBytes_, columns_.subspan(first, end - first));
+        return;
+    }
+    const std::size_t headEnd = (chunkFirst * kChunkBytes + kPixelBytes - 1) / kPixelBytes;
+    const std::size_t tailFirst = chunkEnd * kChunkBytes / kPixelBytes;
+    CopyScaledRowPortable(out, in, inBytes_, columns_.subspan(first, headEnd - first));
+    const std::span<const Chunk> chunks(chunks_.data() + chunkFirst, chunkEnd - chunkFirst);
+    std::uint8_t* chunkOut = out + chunkFirst * kChunkBytes - first * kPixelBytes;
+    if (windows_ == 1)
+        CopyChunksOneWindow(chunkOut, in, chunks);
+    else
+        CopyChunksTwoWindows(chunkOut, in, chunks);
+    CopyScaledRowPortable(out + (tailFirst - first) * kPixelBytes, in, inBytes_,
+                          columns_.subspan(tailFirst, end - tailFirst));
 }
