@@ -140,6 +140,7 @@ TRegion TRegion::FromRects(std::span<const TRect> rects) {
     // Storage kept from call to call: a style builds a region like this every frame.
     thread_local std::vector<TRect> starts;
     thread_local std::vector<TRect> active;
+    thread_local std::vector<TRect> merged;
     thread_local std::vector<Span> spans;
     starts.clear();
     active.clear();
@@ -161,20 +162,31 @@ TRegion TRegion::FromRects(std::span<const TRect> rects) {
         const auto oldCount = static_cast<std::ptrdiff_t>(active.size());
         for (; next < starts.size() && starts[next].Top == y; ++next)
             active.push_back(starts[next]);
-        std::sort(active.begin() + oldCount, active.end(), byLeft);
-        std::inplace_merge(active.begin(), active.begin() + oldCount, active.end(), byLeft);
         if (active.empty()) continue;
+        if (oldCount < static_cast<std::ptrdiff_t>(active.size())) {
+            std::sort(active.begin() + oldCount, active.end(), byLeft);
+            merged.resize(active.size());
+            std::merge(active.begin(), active.begin() + oldCount, active.begin() + oldCount,
+                       active.end(), merged.begin(), byLeft);
+            active.swap(merged);
+        }
 
+        // Written without branches: whether a rectangle joins the span before it is as good
+        // as random.
         int bottom = next < starts.size() ? starts[next].Top : std::numeric_limits<int>::max();
-        spans.clear();
+        spans.resize(active.size());
+        std::size_t count = 0;
+        Span current{active.front().Left, active.front().Right};
         for (const TRect& r : active) {
             bottom = std::min(bottom, r.Bottom);
-            if (!spans.empty() && r.Left <= spans.back().Right)
-                spans.back().Right = std::max(spans.back().Right, r.Right);
-            else
-                spans.push_back({r.Left, r.Right});
+            const bool gap = r.Left > current.Right;
+            spans[count] = current;
+            count += gap;
+            current.Left = gap ? r.Left : current.Left;
+            current.Right = gap ? r.Right : std::max(current.Right, r.Right);
         }
-        region.AddBand(y, bottom, spans);
+        spans[count++] = current;
+        region.AddBand(y, bottom, std::span<const Span>(spans.data(), count));
         y = bottom;
     }
     return TRegion(region);

@@ -64,6 +64,7 @@ void CopyThroughRegion(TBitmap& dst, const TBitmap& src, int shiftX, int shiftY,
     static const BlendRow blendRow = ChooseBlend();
     thread_local std::vector<Span> cut;
     thread_local std::vector<std::uint8_t> mask;
+    thread_local std::vector<Span> maskSpans;  // the spans `mask` was made for
     const auto offset = [](int x) { return static_cast<std::size_t>(x) * kPixelBytes; };
     const auto bytes = [](const Span& s) {
         return static_cast<std::size_t>(s.Right - s.Left) * kPixelBytes;
@@ -73,27 +74,35 @@ void CopyThroughRegion(TBitmap& dst, const TBitmap& src, int shiftX, int shiftY,
         top = std::max(top, area.Top);
         bottom = std::min(bottom, area.Bottom);
         if (top >= bottom) return;
-        cut.clear();
-        for (const Span& s : spans) {
-            const Span c{std::max(s.Left, area.Left), std::min(s.Right, area.Right)};
-            if (c.Left < c.Right) cut.push_back(c);
+        if (spans.front().Left < area.Left || spans.back().Right > area.Right) {
+            cut.clear();
+            for (const Span& s : spans) {
+                const Span c{std::max(s.Left, area.Left), std::min(s.Right, area.Right)};
+                if (c.Left < c.Right) cut.push_back(c);
+            }
+            if (cut.empty()) return;
+            spans = cut;
         }
-        if (cut.empty()) return;
 
-        if (!WorthMasking(bottom - top, cut)) {
+        if (!WorthMasking(bottom - top, spans)) {
             for (int y = top; y < bottom; ++y) {
                 std::uint8_t* out = dst.ScanLine(y);
                 const std::uint8_t* in = src.ScanLine(y + shiftY);
-                for (const Span& s : cut)
+                for (const Span& s : spans)
                     std::memcpy(out + offset(s.Left), in + offset(s.Left + shiftX), bytes(s));
             }
             return;
         }
 
-        const int left = cut.front().Left;
-        const Span extent{left, cut.back().Right};
-        mask.assign(bytes(extent), 0);
-        for (const Span& s : cut) std::memset(mask.data() + offset(s.Left - left), 0xFF, bytes(s));
+        // Bands of a lattice alternate, and every other one has the same spans: keep the mask
+        // while they repeat.
+        const int left = spans.front().Left;
+        if (!std::ranges::equal(spans, maskSpans)) {
+            maskSpans.assign(spans.begin(), spans.end());
+            mask.assign(bytes({left, spans.back().Right}), 0);
+            for (const Span& s : spans)
+                std::memset(mask.data() + offset(s.Left - left), 0xFF, bytes(s));
+        }
         for (int y = top; y < bottom; ++y)
             blendRow(dst.ScanLine(y) + offset(left),
                      src.ScanLine(y + shiftY) + offset(left + shiftX), mask.data(), mask.size());
