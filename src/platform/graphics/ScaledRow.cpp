@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -54,30 +55,28 @@ bool HaveAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
-using Chunk = ScaledRowPlan::Chunk;
+using Window = ScaledRowPlan::Window;
 
-__attribute__((target("avx2"))) void CopyChunksOneWindow(std::uint8_t* out, const std::uint8_t* in,
-                                                         std::span<const Chunk> chunks) {
-    for (const Chunk& c : chunks) {
-        const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c.BaseA));
-        const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(c.MaskA));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(window, mask));
-        out += 16;
+// Each 16 output bytes ORed together from W shuffled windows.
+template <int W>
+__attribute__((target("avx2"))) void CopyChunks(std::uint8_t* out, const std::uint8_t* in,
+                                                const Window* windows, std::size_t chunks) {
+    for (std::size_t j = 0; j < chunks; ++j, windows += W, out += 16) {
+        __m128i bytes = _mm_setzero_si128();
+        for (int w = 0; w < W; ++w) {
+            const __m128i window =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + windows[w].Base));
+            const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(windows[w].Mask));
+            bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(window, mask));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
     }
 }
 
-__attribute__((target("avx2"))) void CopyChunksTwoWindows(std::uint8_t* out, const std::uint8_t* in,
-                                                          std::span<const Chunk> chunks) {
-    for (const Chunk& c : chunks) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c.BaseA));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c.BaseB));
-        const __m128i maskA = _mm_load_si128(reinterpret_cast<const __m128i*>(c.MaskA));
-        const __m128i maskB = _mm_load_si128(reinterpret_cast<const __m128i*>(c.MaskB));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                         _mm_or_si128(_mm_shuffle_epi8(a, maskA), _mm_shuffle_epi8(b, maskB)));
-        out += 16;
-    }
-}
+using ChunkCopy = void (*)(std::uint8_t*, const std::uint8_t*, const Window*, std::size_t);
+constexpr ChunkCopy kChunkCopies[] = {nullptr, CopyChunks<1>, CopyChunks<2>, CopyChunks<3>,
+                                      CopyChunks<4>};
+static_assert(std::size(kChunkCopies) == ScaledRowPlan::kMaxWindows + 1);
 
 constexpr std::size_t kChunkBytes = 16;
 // Below this many rows working out the plan costs more than it saves.
@@ -121,35 +120,49 @@ void ScaledRowPlan::Prepare(std::span<const int> columns, std::size_t inBytes, s
 }
 
 // Output byte t of chunk j is byte (16j + t) % 3 of pixel (16j + t) / 3. Its source bytes
-// lie in one window when they span at most 16 bytes (an enlargement: 6 pixels from at most
-// 6 neighbouring columns), in two when they span at most 32.
+// are covered by windows laid from the lowest one up, each starting at the first byte the
+// previous ones miss: one window for an enlargement (6 pixels from at most 6 neighbouring
+// columns), two for a halving, four for a quarter. Every chunk gets as many windows as the
+// one needing most, the extra ones empty.
 bool ScaledRowPlan::PlanChunks() {
+    constexpr std::size_t kMax = kMaxWindows;
     const std::size_t count = columns_.size() * kPixelBytes / kChunkBytes;
     const std::size_t lastWindow = inBytes_ - kChunkBytes;
-    chunks_.resize(count);
     windows_ = 1;
+    chunks_.resize(count * kMax);
     std::size_t pixel = 0, channel = 0;
-    for (Chunk& c : chunks_) {
+    for (std::size_t j = 0; j < count; ++j) {
         std::size_t source[kChunkBytes];
         for (std::size_t t = 0; t < kChunkBytes; ++t) {
             source[t] = static_cast<std::size_t>(columns_[pixel]) * kPixelBytes + channel;
             if (++channel == kPixelBytes) channel = 0, ++pixel;
         }
-        const auto [lo, hi] = std::minmax_element(source, source + kChunkBytes);
-        if (*hi - *lo >= 2 * kChunkBytes) return false;
-        if (*hi - *lo >= kChunkBytes) windows_ = 2;
-        // Windows are moved back from the end of the row, never reading past it.
-        const std::size_t baseA = std::min(*lo, lastWindow);
-        const std::size_t baseB =
-            std::min(std::max(*hi, baseA + kChunkBytes - 1) - (kChunkBytes - 1), lastWindow);
-        c.BaseA = static_cast<std::int32_t>(baseA);
-        c.BaseB = static_cast<std::int32_t>(baseB);
+        Window* windows = &chunks_[j * kMax];
+        std::size_t used = 0;
+        std::size_t next = *std::min_element(source, source + kChunkBytes);
+        for (bool more = true; more;) {
+            if (used == kMax) return false;
+            // Moved back from the end of the row, a window never reads past it.
+            const std::size_t base = std::min(next, lastWindow);
+            windows[used++].Base = static_cast<std::int32_t>(base);
+            more = false;
+            for (const std::size_t b : source)
+                if (b >= base + kChunkBytes && (!more || b < next)) next = b, more = true;
+        }
+        windows_ = std::max(windows_, static_cast<int>(used));
+        for (std::size_t w = used; w < kMax; ++w) windows[w].Base = windows[0].Base;
+        for (std::size_t w = 0; w < kMax; ++w) std::fill_n(windows[w].Mask, kChunkBytes, 0x80);
         for (std::size_t t = 0; t < kChunkBytes; ++t) {
-            const bool inA = source[t] - baseA < kChunkBytes;
-            c.MaskA[t] = inA ? static_cast<std::uint8_t>(source[t] - baseA) : 0x80;
-            c.MaskB[t] = inA ? 0x80 : static_cast<std::uint8_t>(source[t] - baseB);
+            std::size_t w = 0;
+            while (source[t] - windows[w].Base >= kChunkBytes) ++w;
+            windows[w].Mask[t] = static_cast<std::uint8_t>(source[t] - windows[w].Base);
         }
     }
+    // Close up the chunks to windows_ windows each.
+    const auto perChunk = static_cast<std::size_t>(windows_);
+    for (std::size_t j = 0; j < count; ++j)
+        std::copy_n(&chunks_[j * kMax], perChunk, &chunks_[j * perChunk]);
+    chunks_.resize(count * perChunk);
     return true;
 }
 
@@ -165,12 +178,9 @@ void ScaledRowPlan::Copy(std::uint8_t* out, const std::uint8_t* in, std::size_t 
     const std::size_t headEnd = (chunkFirst * kChunkBytes + kPixelBytes - 1) / kPixelBytes;
     const std::size_t tailFirst = chunkEnd * kChunkBytes / kPixelBytes;
     CopyScaledRowPortable(out, in, inBytes_, columns_.subspan(first, headEnd - first));
-    const std::span<const Chunk> chunks(chunks_.data() + chunkFirst, chunkEnd - chunkFirst);
-    std::uint8_t* chunkOut = out + chunkFirst * kChunkBytes - first * kPixelBytes;
-    if (windows_ == 1)
-        CopyChunksOneWindow(chunkOut, in, chunks);
-    else
-        CopyChunksTwoWindows(chunkOut, in, chunks);
+    kChunkCopies[windows_](out + chunkFirst * kChunkBytes - first * kPixelBytes, in,
+                           chunks_.data() + chunkFirst * static_cast<std::size_t>(windows_),
+                           chunkEnd - chunkFirst);
     CopyScaledRowPortable(out + (tailFirst - first) * kPixelBytes, in, inBytes_,
                           columns_.subspan(tailFirst, end - tailFirst));
 }

@@ -54,6 +54,7 @@ TEST(ScaledRow, EveryPathCopiesTheSampledPixelsAndNothingElse) {
         {"halved", 200, 0, 200, 100, false},
         {"a little less than halved", 161, 0, 161, 81, false},
         {"reduced by 2.1", 210, 0, 210, 100, false},
+        {"reduced by 3.5", 350, 0, 350, 100, false},
         {"reduced by 5", 500, 0, 500, 100, false},
         {"mirrored, enlarged", 60, 0, 60, 170, true},
         {"mirrored, halved", 120, 0, 120, 60, true},
