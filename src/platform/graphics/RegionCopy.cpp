@@ -13,7 +13,6 @@ namespace {
 using Span = TRegion::Span;
 constexpr std::size_t kPixelBytes = 3;
 
-// out = in where the mask byte is 0xFF, out unchanged where it is 0.
 void BlendRowWords(std::uint8_t* out, const std::uint8_t* in, const std::uint8_t* mask,
                    std::size_t n) {
     std::size_t i = 0;
@@ -40,11 +39,18 @@ __attribute__((target("avx2"))) void BlendRowAvx2(std::uint8_t* out, const std::
     BlendRowWords(out + i, in + i, mask + i, n - i);
 }
 
-using BlendRow = void (*)(std::uint8_t*, const std::uint8_t*, const std::uint8_t*, std::size_t);
-
-BlendRow ChooseBlend() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? BlendRowAvx2 : BlendRowWords;
+// Stores only the bytes the mask picks, so the old row need not be read at all.
+__attribute__((target("avx512f,avx512bw"))) void BlendRowAvx512(std::uint8_t* out,
+                                                                const std::uint8_t* in,
+                                                                const std::uint8_t* mask,
+                                                                std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __mmask64 pick = _mm512_movepi8_mask(_mm512_loadu_si512(mask + i));
+        if (pick == 0) continue;
+        _mm512_mask_storeu_epi8(out + i, pick, _mm512_loadu_si512(in + i));
+    }
+    BlendRowWords(out + i, in + i, mask + i, n - i);
 }
 
 // A memcpy call costs about as much as blending this many pixels; bands whose spans are
@@ -59,9 +65,20 @@ bool WorthMasking(int rows, std::span<const Span> spans) {
 
 }  // namespace
 
+std::span<const MaskedRowBlend> MaskedRowBlends() {
+    static const std::vector<MaskedRowBlend> blends = [] {
+        __builtin_cpu_init();
+        std::vector<MaskedRowBlend> all{BlendRowWords};
+        if (__builtin_cpu_supports("avx2")) all.push_back(BlendRowAvx2);
+        if (__builtin_cpu_supports("avx512bw")) all.push_back(BlendRowAvx512);
+        return all;
+    }();
+    return blends;
+}
+
 void CopyThroughRegion(TBitmap& dst, const TBitmap& src, int shiftX, int shiftY, const TRect& area,
                        const TRegion& clip) {
-    static const BlendRow blendRow = ChooseBlend();
+    static const MaskedRowBlend blendRow = MaskedRowBlends().back();
     thread_local std::vector<Span> cut;
     thread_local std::vector<std::uint8_t> mask;
     thread_local std::vector<Span> maskSpans;  // the spans `mask` was made for

@@ -1,4 +1,8 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Region.h"
 
@@ -7,3 +11,9 @@
 // src.
 void CopyThroughRegion(TBitmap& dst, const TBitmap& src, int shiftX, int shiftY, const TRect& area,
                        const TRegion& clip);
+
+// out = in where a mask byte is 0xFF, out unchanged where it is 0, over n bytes.
+using MaskedRowBlend = void (*)(std::uint8_t* out, const std::uint8_t* in, const std::uint8_t* mask,
+                                std::size_t n);
+// The ways of doing that this processor can run, the fastest last; all give the same bytes.
+std::span<const MaskedRowBlend> MaskedRowBlends();
