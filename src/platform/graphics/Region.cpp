@@ -156,14 +156,24 @@ TRegion TRegion::FromRects(std::span<const TRect> rects) {
     const auto byLeft = [](const TRect& p, const TRect& q) { return p.Left < q.Left; };
     std::size_t next = 0;
     int y = 0;
+    int firstEnd = std::numeric_limits<int>::max();  // the earliest Bottom among the active
     while (next < starts.size() || !active.empty()) {
         if (active.empty()) y = starts[next].Top;
-        std::erase_if(active, [y](const TRect& r) { return r.Bottom <= y; });
+        if (firstEnd <= y) std::erase_if(active, [y](const TRect& r) { return r.Bottom <= y; });
         const auto oldCount = static_cast<std::ptrdiff_t>(active.size());
         for (; next < starts.size() && starts[next].Top == y; ++next)
             active.push_back(starts[next]);
         if (active.empty()) continue;
-        if (oldCount < static_cast<std::ptrdiff_t>(active.size())) {
+        const auto arrivals = static_cast<std::ptrdiff_t>(active.size()) - oldCount;
+        if (arrivals > 0 && arrivals <= 4) {
+            // A few newcomers (a bar crossing a lattice) are cheaper to slot in one by one.
+            for (auto i = oldCount; i < static_cast<std::ptrdiff_t>(active.size()); ++i) {
+                const TRect r = active[static_cast<std::size_t>(i)];
+                const auto at = std::upper_bound(active.begin(), active.begin() + i, r, byLeft);
+                std::move_backward(at, active.begin() + i, active.begin() + i + 1);
+                *at = r;
+            }
+        } else if (arrivals > 0) {
             std::sort(active.begin() + oldCount, active.end(), byLeft);
             merged.resize(active.size());
             std::merge(active.begin(), active.begin() + oldCount, active.begin() + oldCount,
@@ -173,12 +183,12 @@ TRegion TRegion::FromRects(std::span<const TRect> rects) {
 
         // Written without branches: whether a rectangle joins the span before it is as good
         // as random.
-        int bottom = next < starts.size() ? starts[next].Top : std::numeric_limits<int>::max();
+        firstEnd = std::numeric_limits<int>::max();
         spans.resize(active.size());
         std::size_t count = 0;
         Span current{active.front().Left, active.front().Right};
         for (const TRect& r : active) {
-            bottom = std::min(bottom, r.Bottom);
+            firstEnd = std::min(firstEnd, r.Bottom);
             const bool gap = r.Left > current.Right;
             spans[count] = current;
             count += gap;
@@ -186,6 +196,7 @@ TRegion TRegion::FromRects(std::span<const TRect> rects) {
             current.Right = gap ? r.Right : std::max(current.Right, r.Right);
         }
         spans[count++] = current;
+        const int bottom = next < starts.size() ? std::min(firstEnd, starts[next].Top) : firstEnd;
         region.AddBand(y, bottom, std::span<const Span>(spans.data(), count));
         y = bottom;
     }
