@@ -48,7 +48,11 @@ __attribute__((target("avx512f,avx512bw"))) void BlendRowAvx512(std::uint8_t* ou
     for (; i + 64 <= n; i += 64) {
         const __mmask64 pick = _mm512_movepi8_mask(_mm512_loadu_si512(mask + i));
         if (pick == 0) continue;
-        _mm512_mask_storeu_epi8(out + i, pick, _mm512_loadu_si512(in + i));
+        const __m512i picked = _mm512_loadu_si512(in + i);
+        if (pick == ~__mmask64{0})
+            _mm512_storeu_si512(out + i, picked);
+        else
+            _mm512_mask_storeu_epi8(out + i, pick, picked);
     }
     BlendRowWords(out + i, in + i, mask + i, n - i);
 }
@@ -80,8 +84,13 @@ void CopyThroughRegion(TBitmap& dst, const TBitmap& src, int shiftX, int shiftY,
                        const TRegion& clip) {
     static const MaskedRowBlend blendRow = MaskedRowBlends().back();
     thread_local std::vector<Span> cut;
-    thread_local std::vector<std::uint8_t> mask;
-    thread_local std::vector<Span> maskSpans;  // the spans `mask` was made for
+    // Lattices alternate two kinds of band, so two masks are kept with the spans they were
+    // made for, the one used last first.
+    struct Mask {
+        std::vector<Span> Spans;
+        std::vector<std::uint8_t> Bytes;
+    };
+    thread_local Mask masks[2];
     const auto offset = [](int x) { return static_cast<std::size_t>(x) * kPixelBytes; };
     const auto bytes = [](const Span& s) {
         return static_cast<std::size_t>(s.Right - s.Left) * kPixelBytes;
@@ -111,15 +120,17 @@ void CopyThroughRegion(TBitmap& dst, const TBitmap& src, int shiftX, int shiftY,
             return;
         }
 
-        // Bands of a lattice alternate, and every other one has the same spans: keep the mask
-        // while they repeat.
         const int left = spans.front().Left;
-        if (!std::ranges::equal(spans, maskSpans)) {
-            maskSpans.assign(spans.begin(), spans.end());
-            mask.assign(bytes({left, spans.back().Right}), 0);
-            for (const Span& s : spans)
-                std::memset(mask.data() + offset(s.Left - left), 0xFF, bytes(s));
+        if (!std::ranges::equal(spans, masks[0].Spans)) {
+            std::swap(masks[0], masks[1]);
+            if (!std::ranges::equal(spans, masks[0].Spans)) {
+                masks[0].Spans.assign(spans.begin(), spans.end());
+                masks[0].Bytes.assign(bytes({left, spans.back().Right}), 0);
+                for (const Span& s : spans)
+                    std::memset(masks[0].Bytes.data() + offset(s.Left - left), 0xFF, bytes(s));
+            }
         }
+        const std::vector<std::uint8_t>& mask = masks[0].Bytes;
         for (int y = top; y < bottom; ++y)
             blendRow(dst.ScanLine(y) + offset(left),
                      src.ScanLine(y + shiftY) + offset(left + shiftX), mask.data(), mask.size());

@@ -19,6 +19,17 @@ std::vector<TRect> Lattice(int width, int pitch, int rows, int w, int h) {
     return rects;
 }
 
+// Bands of short bars whose columns alternate from band to band, and a third kind now and
+// then: more kinds of many-span band than a drawing keeps masks for.
+std::vector<TRect> AlternatingBars(int w, int h) {
+    std::vector<TRect> rects;
+    for (int y = 0, band = 0; y < h; y += 3, ++band) {
+        const int phase = band % 5 == 4 ? 1 : 2 * (band % 2);
+        for (int x = phase; x < w; x += 4) rects.push_back({x, y, x + 2, y + 3});
+    }
+    return rects;
+}
+
 std::vector<TRect> RandomRects(int count, int maxSize, int w, int h, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> x(-10, w + 10), y(-10, h + 10), size(1, maxSize);
@@ -44,6 +55,7 @@ TEST(RegionCopy, SameSizeCopiesThroughRegionsMatchPixelByPixel) {
         {"lattice of 3-pixel bars, shifted source", Lattice(3, 5, 4, kW, kH), 0, 0, 7, 3},
         {"lattice copied to an offset, cut at the far sides", Lattice(2, 3, 5, kW, kH), 9, 4, 0, 0},
         {"lattice past the near sides", Lattice(2, 4, 2, kW + 40, kH), -17, -5, 0, 0},
+        {"alternating bars", AlternatingBars(kW, kH), 0, 0, 1, 1},
         {"few long spans", {{5, 2, 150, 40}, {160, 10, 200, 61}}, 0, 0, 2, 0},
         {"scattered short rectangles", RandomRects(400, 6, kW, kH, 3), 0, 0, 0, 0},
         {"scattered rectangles, one-row bands", RandomRects(300, 30, kW, kH, 4), 3, 1, 1, 2},
