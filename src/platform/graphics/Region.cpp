@@ -343,7 +343,9 @@ void TRegion::Combine(const TRegion& other, TRegionOp op) {
         result.AddBand(y, bottom, spans);
         y = bottom;
     }
-    *this = result;
+    // The scratch region takes the old storage in exchange, to build the next result in.
+    bands_.swap(result.bands_);
+    spans_.swap(result.spans_);
 }
 
 bool TRegion::Contains(int x, int y) const {
