@@ -336,11 +336,15 @@ void TRegion::Combine(const TRegion& other, TRegionOp op) {
             std::min(inA ? bands_[ia].Bottom : topA, inB ? other.bands_[ib].Bottom : topB);
         const auto a = inA ? spansOf(*this, ia) : std::span<const Span>();
         const auto b = inB ? spansOf(other, ib) : std::span<const Span>();
-        if (op == TRegionOp::And)
-            IntersectSpans(a, b, spans);
-        else
-            CombineSpans(a, b, opFn, spans);
-        result.AddBand(y, bottom, spans);
+        if (std::ranges::equal(a, b)) {  // crossing lattices share many bands
+            if (op != TRegionOp::Xor) result.AddBand(y, bottom, a);
+        } else {
+            if (op == TRegionOp::And)
+                IntersectSpans(a, b, spans);
+            else
+                CombineSpans(a, b, opFn, spans);
+            result.AddBand(y, bottom, spans);
+        }
         y = bottom;
     }
     // The scratch region takes the old storage in exchange, to build the next result in.
