@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "Build.h"
-#include "Inspect.h"
+#include "Describe.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Builds Tolvex saver files and prints what one holds.", "tolvex-pack"};
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
 
     try {
         if (*buildCmd) BuildSaverFile(build);
-        if (*inspectCmd) std::cout << InspectSaverFile(inspectPath).dump(2) << "\n";
+        if (*inspectCmd) std::cout << DescribeSaverFile(inspectPath).dump(2) << "\n";
     } catch (const std::exception& e) {
         std::cerr << "tolvex-pack: " << e.what() << "\n";
         return 1;

@@ -56,19 +56,8 @@ void RenderContactSheet(const RenderOptions& options) {
     const int progress = options.progress >= 0 ? options.progress : 50;
     TBitmap screen(w, h);
     for (int style = 1; style <= 127; ++style) {
-        std::uint8_t current = static_cast<std::uint8_t>(progress);
-        FrameTarget frame{.Old = *oldPicture,
-                          .New = *newPicture,
-                          .Screen = screen,
-                          .Style = static_cast<std::uint8_t>(style),
-                          .Step = options.step,
-                          .Progress = current,
-                          .BeforeNewFrame = nullptr,
-                          .CustomDraw = nullptr,
-                          .AfterNewFrame = nullptr,
-                          .InvalidatePicRect = nullptr};
-        SetRandSeed(options.seed);
-        RenderTransitionFrame(frame);
+        RenderStyleFrame(*oldPicture, *newPicture, screen, style, progress, options.step,
+                         options.seed);
 
         const int left = Gap + (style - 1) % Columns * (w + Gap);
         const int top = Gap + (style - 1) / Columns * (h + labelHeight);

@@ -26,6 +26,11 @@ void RenderTransitionFrames(const RenderOptions& options);
 // --sheet OUT [OLD NEW]: a tile for every style at one progress.
 void RenderContactSheet(const RenderOptions& options);
 
+// One frame of `style` at `progress` into `screen` (the size of the pictures), without hooks,
+// the random generator seeded with `seed` right before it.
+void RenderStyleFrame(const TBitmap& oldPicture, const TBitmap& newPicture, TBitmap& screen,
+                      int style, int progress, int step, std::uint32_t seed);
+
 // OLD and NEW, which must have the same size.
 std::pair<std::unique_ptr<TBitmap>, std::unique_ptr<TBitmap>> LoadPicturePair(
     const std::string& oldPath, const std::string& newPath);

@@ -11,18 +11,24 @@ void RenderSingleFrame(const RenderOptions& options) {
     const auto [oldPicture, newPicture] = LoadPicturePair(options.files[0], options.files[1]);
 
     TBitmap screen(newPicture->Width(), newPicture->Height());
-    auto progress = static_cast<std::uint8_t>(options.progress);
-    FrameTarget frame{.Old = *oldPicture,
-                      .New = *newPicture,
+    RenderStyleFrame(*oldPicture, *newPicture, screen, options.style, options.progress,
+                     options.step, options.seed);
+    SaveImageFile(options.files[2], screen);
+}
+
+void RenderStyleFrame(const TBitmap& oldPicture, const TBitmap& newPicture, TBitmap& screen,
+                      int style, int progress, int step, std::uint32_t seed) {
+    auto current = static_cast<std::uint8_t>(progress);
+    FrameTarget frame{.Old = oldPicture,
+                      .New = newPicture,
                       .Screen = screen,
-                      .Style = static_cast<std::uint8_t>(options.style),
-                      .Step = options.step,
-                      .Progress = progress,
+                      .Style = static_cast<std::uint8_t>(style),
+                      .Step = step,
+                      .Progress = current,
                       .BeforeNewFrame = nullptr,
                       .CustomDraw = nullptr,
                       .AfterNewFrame = nullptr,
                       .InvalidatePicRect = nullptr};
-    SetRandSeed(options.seed);
+    SetRandSeed(seed);
     RenderTransitionFrame(frame);
-    SaveImageFile(options.files[2], screen);
 }

@@ -1,4 +1,4 @@
-#include "Inspect.h"
+#include "Describe.h"
 
 #include "content/ContentFile.h"
 #include "platform/system/Errors.h"
@@ -91,7 +91,7 @@ Json ItemList(std::int32_t count, Offset offset, Size size, Name name) {
 
 }  // namespace
 
-Json InspectSaverFile(const std::string& path) {
+Json DescribeSaverFile(const std::string& path) {
     TContentFile file(path);
     const auto trailer = file.ReadTrailer();
     if (!trailer)
