@@ -4,8 +4,6 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/pictures/ImageFile.h"
 #include "platform/system/Errors.h"
-#include "platform/system/Random.h"
-#include "transition/FrameRenderer.h"
 
 namespace {
 
