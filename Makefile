@@ -29,7 +29,7 @@ asan: setup
 fuzz: setup
 	CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DTOLVEX_FUZZ=ON -DTOLVEX_BENCH=OFF -DBUILD_TESTING=OFF
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@bash fuzz/replay build-fuzz
 
 bench: build
