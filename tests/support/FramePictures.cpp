@@ -78,3 +78,10 @@ RenderedFrame RenderFrameOf(const TBitmap& oldPicture, const TBitmap& newPicture
     result.Drawn = RenderTransitionFrame(frame);
     return result;
 }
+
+TPoint TaggedPair::SourceAt(const TBitmap& frame, int x, int y) const {
+    const std::uint32_t c = PixelOf(frame, x, y);
+    if (c == PixelOf(*Old, x, y)) return {-1, -1};
+    const auto s = TaggedSource(c, NewTag, W);
+    return s ? *s : TPoint{-2, -2};
+}

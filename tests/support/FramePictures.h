@@ -14,6 +14,20 @@
 // pictures up to 2^20 pixels.
 std::unique_ptr<TBitmap> TaggedPicture(int width, int height, int tag);
 
+// The tags of the old and the new picture of a transition under test.
+inline constexpr int OldTag = 1, NewTag = 2;
+
+// An old and a new tagged picture of the same size.
+struct TaggedPair {
+    int W, H;
+    std::unique_ptr<TBitmap> Old = TaggedPicture(W, H, OldTag);
+    std::unique_ptr<TBitmap> New = TaggedPicture(W, H, NewTag);
+
+    // The new picture's pixel shown at (x, y) of a frame; (-1, -1) for the old picture's,
+    // (-2, -2) for a pixel from neither.
+    TPoint SourceAt(const TBitmap& frame, int x, int y) const;
+};
+
 std::uint32_t PixelOf(const TBitmap& b, int x, int y);  // 0xRRGGBB
 void SetPixelOf(TBitmap& b, int x, int y, std::uint32_t rgb);
 

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int OldTag = 1, NewTag = 2;
 constexpr int W = 40, H = 30;
 
 class RenderTool : public ::testing::Test {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int OldTag = 1, NewTag = 2;
-
 // Every (old byte, new byte) pair once: byte x of row y is old x and new y, in all channels.
 void BytePairs(TBitmap& old, TBitmap& fresh) {
     for (int y = 0; y < 256; ++y)

@@ -7,22 +7,6 @@
 
 namespace {
 
-constexpr int OldTag = 1, NewTag = 2;
-
-struct Pictures {
-    int W, H;
-    std::unique_ptr<TBitmap> Old = TaggedPicture(W, H, OldTag);
-    std::unique_ptr<TBitmap> New = TaggedPicture(W, H, NewTag);
-
-    // The new picture's pixel shown at (x, y) of a frame; (-1, -1) for the old picture's.
-    TPoint SourceAt(const TBitmap& frame, int x, int y) const {
-        const std::uint32_t c = PixelOf(frame, x, y);
-        if (c == PixelOf(*Old, x, y)) return {-1, -1};
-        const auto s = TaggedSource(c, NewTag, W);
-        return s ? *s : TPoint{-2, -2};
-    }
-};
-
 struct ShownPixel {
     int x, y;
     TPoint source;  // of the new picture; (-1, -1) for the old picture at (x, y)
@@ -36,7 +20,7 @@ struct FrameCase {
 
 // 800 x 600 at 33: X = 264, Y = 198.
 TEST(RectCopyStyles, FramesAt800x600) {
-    const Pictures p{800, 600};
+    const TaggedPair p{800, 600};
     const FrameCase cases[] = {
         // Slid in from the right: columns 536..799 show columns 0..263.
         {3, 33, {{535, 0, {-1, -1}}, {536, 0, {0, 0}}, {799, 599, {263, 599}}}},
@@ -70,14 +54,14 @@ TEST(RectCopyStyles, FramesAt800x600) {
 }
 
 TEST(RectCopyStyles, SlideMovesThePictureUnscaled) {
-    const Pictures p{800, 600};
+    const TaggedPair p{800, 600};
     const RenderedFrame f = RenderFrameOf(*p.Old, *p.New, 3, 33);
     for (int x = 536; x < 800; ++x) ASSERT_EQ(p.SourceAt(*f.Screen, x, 7), (TPoint{x - 536, 7}));
 }
 
 TEST(RectCopyStyles, UnstretchMagnifiesTheFirstColumns) {
     // At 1 (X = 8) columns 0..7 are stretched over 1592 columns: 0..4 show, ~199 wide each.
-    const Pictures p{800, 6};
+    const TaggedPair p{800, 6};
     const RenderedFrame f = RenderFrameOf(*p.Old, *p.New, 7, 1);
     std::vector<std::pair<int, int>> runs;  // source column, width
     for (int x = 0; x < 800; ++x) {
@@ -96,7 +80,7 @@ TEST(RectCopyStyles, UnstretchMagnifiesTheFirstColumns) {
 
 // Only the listed pixels may differ from the old picture at progress 0.
 TEST(RectCopyStyles, EarlierPiecesShowAtProgressZero) {
-    const Pictures p{40, 30};
+    const TaggedPair p{40, 30};
     struct Case {
         int style;
         std::vector<TPoint> changed;
@@ -127,7 +111,7 @@ TEST(RectCopyStyles, RollBandWidthFollowsThreePhases) {
     struct Case {
         int x, band;
     };
-    const Pictures p{800, 3};
+    const TaggedPair p{800, 3};
     for (const Case& c : {Case{100, 50}, Case{400, 80}, Case{700, 50}}) {
         TBitmap screen;
         screen.Assign(*p.Old);
@@ -171,7 +155,7 @@ TEST(FlipCopyRect, MirrorsAlongTheChosenAxes) {
         bool flipH, flipV;
         TPoint atTopLeft;  // the source pixel shown at the destination's top-left corner
     };
-    const Pictures p{8, 6};
+    const TaggedPair p{8, 6};
     const TRect source{2, 1, 6, 4};  // 4 x 3
     const TRect dest{1, 1, 5, 4};
     for (const Case& c : {Case{false, false, {2, 1}}, Case{true, false, {5, 1}},
@@ -198,7 +182,7 @@ TEST(FlipCopyRect, MirrorsAlongTheChosenAxes) {
 }
 
 TEST(FlipCopyRect, TakesOnlyTheSourceInsideThePicture) {
-    const Pictures p{8, 6};
+    const TaggedPair p{8, 6};
     TBitmap screen;
     screen.Assign(*p.Old);
     // Only column 7 of the source lies inside: it fills the whole band.

@@ -9,14 +9,6 @@
 
 namespace {
 
-constexpr int OldTag = 1, NewTag = 2;
-
-struct Pictures {
-    int W, H;
-    std::unique_ptr<TBitmap> Old = TaggedPicture(W, H, OldTag);
-    std::unique_ptr<TBitmap> New = TaggedPicture(W, H, NewTag);
-};
-
 // Styles drawn in several pieces; their earlier pieces show even at progress 0.
 const std::set<int> MultiPiece = {12, 13, 14, 15, 16, 17, 29, 30, 31, 32, 33, 34, 54, 55, 56, 57};
 
@@ -46,7 +38,7 @@ TEST(TransitionExtents, LongerSideFollowsTheProgress) {
 }
 
 TEST(RenderTransitionFrame, WipeFromTheLeftCopiesTheUncoveredColumnsInPlace) {
-    const Pictures p{800, 600};
+    const TaggedPair p{800, 600};
     const RenderedFrame f = RenderFrameOf(*p.Old, *p.New, 5, 33);
     for (int y : {0, 299, 599})
         for (int x : {0, 263, 264, 799}) {
@@ -60,7 +52,7 @@ TEST(RenderTransitionFrame, WipeFromTheLeftCopiesTheUncoveredColumnsInPlace) {
 // pictures, and each frame is made of nothing else.
 TEST(RenderTransitionFrame, EveryStyleStartsFromTheOldAndEndsWithTheNewPicture) {
     for (const auto& [w, h] : {std::pair{40, 30}, std::pair{17, 23}}) {
-        const Pictures p{w, h};
+        const TaggedPair p{w, h};
         for (int style = 1; style <= 127; ++style) {
             SetRandSeed(1);
             const RenderedFrame last = RenderFrameOf(*p.Old, *p.New, style, 100);
@@ -76,7 +68,7 @@ TEST(RenderTransitionFrame, EveryStyleStartsFromTheOldAndEndsWithTheNewPicture) 
 TEST(RenderTransitionFrame, EveryPixelComesFromOneOfThePictures) {
     // Odd sizes and every progress reach the rounding corners of all the geometry.
     for (const auto& [w, h] : {std::pair{13, 7}, std::pair{7, 13}, std::pair{1, 1}}) {
-        const Pictures p{w, h};
+        const TaggedPair p{w, h};
         for (int style = 1; style <= 127; ++style) {
             if (style == 118) continue;  // the fade mixes the two
             for (int progress = 0; progress <= 100; ++progress) {
@@ -94,7 +86,7 @@ TEST(RenderTransitionFrame, EveryPixelComesFromOneOfThePictures) {
 }
 
 TEST(RenderTransitionFrame, SameProgressGivesTheSameFrameAfterOthers) {
-    const Pictures p{40, 30};
+    const TaggedPair p{40, 30};
     for (int style = 1; style <= 127; ++style) {
         SetRandSeed(9);
         const RenderedFrame first = RenderFrameOf(*p.Old, *p.New, style, 37);
@@ -107,7 +99,7 @@ TEST(RenderTransitionFrame, SameProgressGivesTheSameFrameAfterOthers) {
 }
 
 TEST(RenderTransitionFrame, StyleAbove127LeavesTheOldPictureAndReportsNothing) {
-    const Pictures p{40, 30};
+    const TaggedPair p{40, 30};
     const FrameHooks hooks{[](TBitmap&) {}, [](TBitmap&) {}, [](TBitmap&) {}};
     for (int style : {128, 200, 255}) {
         const RenderedFrame f = RenderFrameOf(*p.Old, *p.New, style, 50, 4, hooks);
@@ -120,7 +112,7 @@ TEST(RenderTransitionFrame, StyleAbove127LeavesTheOldPictureAndReportsNothing) {
 }
 
 TEST(RenderTransitionFrame, CutWithoutCustomDrawShowsTheNewPictureAndEnds) {
-    const Pictures p{40, 30};
+    const TaggedPair p{40, 30};
     for (int progress : {0, 10, 99}) {
         const RenderedFrame f = RenderFrameOf(*p.Old, *p.New, 0, progress);
         EXPECT_TRUE(f.Drawn);
@@ -131,7 +123,7 @@ TEST(RenderTransitionFrame, CutWithoutCustomDrawShowsTheNewPictureAndEnds) {
 }
 
 TEST(RenderTransitionFrame, CutWithCustomDrawShowsWhatTheHookDrew) {
-    const Pictures p{40, 30};
+    const TaggedPair p{40, 30};
     const FrameHooks hooks{.BeforeNewFrame = [](TBitmap&) {},
                            .CustomDraw = [](TBitmap& s) { SetPixelOf(s, 5, 6, 0x123456); },
                            .AfterNewFrame = [](TBitmap&) {}};
@@ -149,7 +141,7 @@ TEST(RenderTransitionFrame, CutWithCustomDrawShowsWhatTheHookDrew) {
 }
 
 TEST(RenderTransitionFrame, HooksDrawBeneathAndAboveTheStyle) {
-    const Pictures p{40, 30};
+    const TaggedPair p{40, 30};
     // Marks at (2, 2), inside the wiped part, and at (30, 2), outside it.
     const FrameHooks hooks{.BeforeNewFrame =
                                [](TBitmap& s) {
@@ -166,7 +158,7 @@ TEST(RenderTransitionFrame, HooksDrawBeneathAndAboveTheStyle) {
 }
 
 TEST(RenderTransitionFrame, PiecesAreReportedAsTheyAreDrawn) {
-    const Pictures p{40, 30};  // at 50: X = 20, Y = 15, hx = 10, hy = 7
+    const TaggedPair p{40, 30};  // at 50: X = 20, Y = 15, hx = 10, hy = 7
     struct Case {
         int style;
         std::vector<TRect> want;
