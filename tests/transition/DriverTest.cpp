@@ -256,7 +256,7 @@ TEST(Driver, StopFromAHandlerBetweenFramesKeepsTheMidFrame) {
     EXPECT_FALSE(d.image->Busy());
     EXPECT_EQ(d.image->Progress(), 12);
     EXPECT_EQ(d.image->NewBitmap(), nullptr);
-    const int edge = MulDiv(kW, 12, 100);
+    const int edge = 5;  // 12% of 40 columns, 4.8, rounded
     EXPECT_EQ(d.Shown(edge - 1, 0), clBlue);
     EXPECT_EQ(d.Shown(edge, 0), d.Background());
 
