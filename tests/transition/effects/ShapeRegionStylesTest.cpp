@@ -164,15 +164,23 @@ TEST(ShapeRegionStyles, RevealTheirShapes) {
     }
 }
 
-TEST(ShapeRegionStyles, CurveFromTheLeftIsOneHalfEllipseAcrossTheHeight) {
-    const TRegion r = *StyleRegion(58, 800, 600, 50);
-    const auto middle = RowSpans(r, 300);
-    ASSERT_EQ(middle.size(), 1u);
-    EXPECT_LE(middle[0].Left, 0);
-    EXPECT_EQ(middle[0].Right, 800);
-    const auto top = RowSpans(r, 0);
-    ASSERT_EQ(top.size(), 1u);
-    EXPECT_NEAR(top[0].Right, 144, 4);
+// Rows of the curve styles on 800 x 600 at 50 (X = 400, Y = 300), worked out from the
+// corner ellipse in the region tests: the curve from the left spans the whole middle row
+// and the first 145 columns of the top one; the box from the centre is an ellipse with
+// short straight sides.
+TEST(ShapeRegionStyles, CurvesHaveTheirWorkedRows) {
+    struct Case {
+        int style, y;
+        TRegion::Span span;
+    };
+    const Case cases[] = {
+        {58, 300, {-1600, 800}}, {58, 0, {-945, 145}}, {58, 1, {-958, 158}}, {84, 0, {359, 441}},
+        {84, 255, {1, 799}},     {84, 300, {0, 800}},  {59, 0, {655, 1745}}, {59, 300, {0, 2400}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RowSpans(*StyleRegion(c.style, 800, 600, 50), c.y),
+                  std::vector<TRegion::Span>{c.span})
+            << "style " << c.style << ", row " << c.y;
 }
 
 // The tiles against the pixels of their hundred triangles: a tall picture whose X is no
