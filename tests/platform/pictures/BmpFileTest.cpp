@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -256,19 +257,53 @@ TEST(DecodeBmp, DamagedOrUnsupportedFilesAreNotValid) {
     }
 }
 
+// Little-endian unsigned value of `count` bytes at `at`.
+std::uint32_t Get(const std::string& bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// A damaged file either decodes to the size its header now declares, never more pixels than
+// the file has bits, or is refused with the reader's one message.
 TEST(DecodeBmp, AnyDamagedHeaderByteDecodesOrIsRefused) {
+    int decoded = 0, refused = 0;
     for (const ValidCase& c : ValidCases()) {
         const std::string bytes = MakeBmpBytes(c.recipe);
         for (std::size_t at = 0; at < 70 && at < bytes.size(); ++at)
             for (char value : {'\x00', '\x01', '\x7F', '\x80', '\xFF'}) {
                 std::string damaged = bytes;
                 damaged[at] = value;
+                SCOPED_TRACE(::testing::Message() << c.name << ", byte " << at << " set to "
+                                                  << (static_cast<int>(value) & 0xFF));
+                std::unique_ptr<TBitmap> bitmap;
                 try {
-                    DecodeBmp(damaged);
-                } catch (const EInvalidGraphic&) {
+                    bitmap = DecodeBmp(damaged);
+                } catch (const EInvalidGraphic& error) {
+                    EXPECT_STREQ(error.what(), "Bitmap image is not valid");
+                    ++refused;
+                    continue;
                 }
+                ++decoded;
+                const bool core = Get(damaged, 14, 4) == 12;
+                // Core headers hold unsigned 16-bit sizes, the others signed 32-bit ones.
+                const auto size = [&](std::size_t at) -> std::int64_t {
+                    if (core) return Get(damaged, at, 2);
+                    return static_cast<std::int32_t>(Get(damaged, at, 4));
+                };
+                const std::int64_t width = size(18);
+                const std::int64_t height = size(core ? 20 : 22);
+                EXPECT_EQ(bitmap->Width(), width);
+                EXPECT_EQ(bitmap->Height(), height < 0 ? -height : height);
+                EXPECT_LE(std::int64_t{bitmap->Width()} * bitmap->Height(),
+                          8 * static_cast<std::int64_t>(damaged.size()));
+                EXPECT_GE(bitmap->Stride(), 3 * bitmap->Width());
             }
     }
+    // Both outcomes occur, so neither branch above is dead.
+    EXPECT_GT(decoded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(EncodeBmp, WritesBottomUpRowsThatDecodeBack) {

@@ -82,6 +82,49 @@ INSTANTIATE_TEST_SUITE_P(Kinds, JpegKinds,
                                          KindCase{JpegKind::Cmyk, false, false},
                                          KindCase{JpegKind::Ycck, false, false}));
 
+// Ink pictures store each channel as 255 minus the ink (Adobe's way); a colour is its
+// stored C, M or Y scaled by the stored K, so black ink darkens every colour alike.
+TEST(JpegImage, InkPicturesScaleEachColourByTheBlackChannel) {
+    struct Block {
+        std::uint8_t c, m, y, k;  // as stored
+        int red, green, blue;     // worked out by hand
+    };
+    const Block blocks[] = {
+        {255, 255, 255, 255, 255, 255, 255},  // no ink at all
+        {255, 255, 255, 0, 0, 0, 0},          // black ink only
+        {255, 255, 255, 128, 128, 128, 128},  // half black
+        {200, 100, 50, 255, 200, 100, 50},    // colour inks, no black
+        {200, 100, 50, 102, 80, 40, 20},      // the same under K = 0.4
+        {0, 255, 128, 204, 0, 204, 102},      // K = 0.8: 128 * 0.8 = 102.4
+        {255, 0, 0, 51, 51, 0, 0},            // K = 0.2
+        {60, 180, 240, 153, 36, 108, 144},    // K = 0.6
+    };
+    // One row of flat 16 x 16 blocks: whole MCUs, so neither subsampling nor the DCT blurs
+    // their centres.
+    constexpr int kBlock = 16;
+    const int width = kBlock * static_cast<int>(std::size(blocks));
+    std::vector<std::vector<std::uint8_t>> rows(kBlock);
+    for (auto& row : rows)
+        for (const Block& b : blocks)
+            for (int x = 0; x < kBlock; ++x) row.insert(row.end(), {b.c, b.m, b.y, b.k});
+
+    for (JpegKind kind : {JpegKind::Cmyk, JpegKind::Ycck}) {
+        const TJPEGImage jpeg(MakeInkJpeg(rows, width, kind, 100));
+        const TBitmap& decoded = jpeg.Bitmap();
+        ASSERT_EQ(decoded.Width(), width);
+        for (std::size_t i = 0; i < std::size(blocks); ++i) {
+            const TColor got =
+                BitmapPixel(decoded, static_cast<int>(i) * kBlock + kBlock / 2, kBlock / 2);
+            const Block& b = blocks[i];
+            SCOPED_TRACE(::testing::Message() << (kind == JpegKind::Ycck ? "YCCK" : "CMYK")
+                                              << " block " << i << ": got 0x" << std::hex << got);
+            EXPECT_NEAR(static_cast<int>(got & 0xFF), b.red, 2);
+            EXPECT_NEAR(static_cast<int>(got >> 8 & 0xFF), b.green, 2);
+            EXPECT_NEAR(static_cast<int>(got >> 16 & 0xFF), b.blue, 2);
+        }
+    }
+}
+
 TEST(JpegImage, GreyPictureDrawsScaledInto24BitRows) {
     const TJPEGImage jpeg(MakeJpeg(*MakeGradient(20, 10), JpegKind::Grey));
     TBitmap target(40, 20);
