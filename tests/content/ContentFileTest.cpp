@@ -89,9 +89,11 @@ TEST(ContentFile, ReadsASaverFileLaidOutByHand) {
                                 Prop("SndSizesCommaList", Value(6, Short("504"))) +
                                 Prop("SndFileNamesCommaList", Value(6, Short("a.wav"))));
     const std::size_t contentLength = picture.size() + sound.size() + settings.size();
-    // The settings offset field with blanks in front and a zero byte behind its digits.
-    const std::string trailer =
-        Field(std::to_string(contentLength)) + Field("  " + std::to_string(settingsAt) + "\0junk"s);
+    // A zero byte behind the digits of the first field; the second one filled with blanks in
+    // front, so that reading either a byte off shows.
+    const std::string offsetDigits = std::to_string(settingsAt);
+    const std::string trailer = Field(std::to_string(contentLength) + "\0junk"s) +
+                                std::string(20 - offsetDigits.size(), ' ') + offsetDigits;
     const std::string bytes = program + picture + sound + settings + trailer;
     ASSERT_EQ(bytes.size(), settingsAt + settings.size() + 40);
     TTempFile file(bytes);
