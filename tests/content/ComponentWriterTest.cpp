@@ -26,6 +26,15 @@ std::map<std::string, std::string> PropertyTexts(const TStoredObject& object) {
     return texts;
 }
 
+TImage ImageAt(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+    TImage image;
+    image.Left = left;
+    image.Top = top;
+    image.Width = width;
+    image.Height = height;
+    return image;
+}
+
 template <class T>
 std::unique_ptr<T> ReadBack(const std::string& bytes) {
     TStringStream stream(bytes);
@@ -223,11 +232,7 @@ TEST(ComponentWriter, SettingsStreamHoldsEveryStoredPropertyInDeclaredOrder) {
 
 TEST(ComponentWriter, ImageStreamsAreWrittenByteForByte) {
     using namespace hand;
-    TImage bounds;
-    bounds.Left = 10;
-    bounds.Top = -20;
-    bounds.Width = 300;
-    bounds.Height = 70000;
+    TImage bounds = ImageAt(10, -20, 300, 70000);
     bounds.Stretch = true;
     bounds.Visible = false;
     const std::string no = Value(8);
@@ -271,11 +276,7 @@ TEST(ComponentWriter, ImageStreamsAreWrittenByteForByte) {
 }
 
 TEST(ComponentWriter, ImageStreamsCarryTheirGraphicAndBounds) {
-    TImage bounds;
-    bounds.Left = 10;
-    bounds.Top = -20;
-    bounds.Width = 30;
-    bounds.Height = 40;
+    TImage bounds = ImageAt(10, -20, 30, 40);
     bounds.Transparent = true;
     bounds.Visible = false;
     const std::string jpeg = SmallJpeg(12, 6);
