@@ -193,25 +193,32 @@ void WritePins(const std::string& base, const std::string& header,
 std::vector<std::string> ComparePins(const std::vector<PinnedFrame>& rendered, const Pins& pinned) {
     std::map<std::string, std::size_t> row;
     for (std::size_t i = 0; i < pinned.Rows.size(); ++i) row.emplace(pinned.Rows[i].first, i);
-    std::vector<std::string> differences;
+    // By position, so that a frame now rendered under another key is reported next to the
+    // row it replaces.
+    std::multimap<std::size_t, std::string> differences;
     std::set<std::string> seen;
-    for (const PinnedFrame& pin : rendered) {
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+        const PinnedFrame& pin = rendered[i];
         seen.insert(pin.Key);
         const std::string hash = FrameHash(pin.Frame);
         const auto found = row.find(pin.Key);
         if (found == row.end()) {
-            differences.push_back(pin.Key + ": not pinned (hash " + hash + ")");
+            differences.emplace(i, pin.Key + ": not pinned (hash " + hash + ")");
             continue;
         }
-        if (hash == pinned.Rows[found->second].second) continue;
-        differences.push_back(pin.Key + ": " +
-                              (pinned.Frames.empty()
-                                   ? "hash " + hash + ", pinned " +
-                                         pinned.Rows[found->second].second + " (" +
-                                         pinned.FramesProblem + ")"
-                                   : FirstDifference(pinned.Frames[found->second], pin.Frame)));
+        const auto& [key, pinnedHash] = pinned.Rows[found->second];
+        if (hash == pinnedHash) continue;
+        differences.emplace(
+            i,
+            key + ": " +
+                (pinned.Frames.empty()
+                     ? "hash " + hash + ", pinned " + pinnedHash + " (" + pinned.FramesProblem + ")"
+                     : FirstDifference(pinned.Frames[found->second], pin.Frame)));
     }
-    for (const auto& [key, hash] : pinned.Rows)
-        if (!seen.count(key)) differences.push_back(key + ": pinned but no longer rendered");
-    return differences;
+    for (std::size_t i = 0; i < pinned.Rows.size(); ++i)
+        if (!seen.count(pinned.Rows[i].first))
+            differences.emplace(i, pinned.Rows[i].first + ": pinned but no longer rendered");
+    std::vector<std::string> result;
+    for (auto& [position, text] : differences) result.push_back(std::move(text));
+    return result;
 }

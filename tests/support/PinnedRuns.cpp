@@ -128,7 +128,10 @@ PinSet DriverFramePins() {
 }
 
 void ExpectPinned(const PinSet& set) {
-    const std::vector<std::string> differences = ComparePins(set.Render(), ReadPins(set.Base));
+    const Pins pinned = ReadPins(set.Base);
+    // Without its frames a later failure could not name its pixel.
+    if (!pinned.FramesProblem.empty()) ADD_FAILURE() << pinned.FramesProblem;
+    const std::vector<std::string> differences = ComparePins(set.Render(), pinned);
     constexpr std::size_t kShown = 40;
     for (std::size_t i = 0; i < differences.size() && i < kShown; ++i)
         ADD_FAILURE() << differences[i];
