@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/system/Random.h"
 #include "support/FramePictures.h"
@@ -41,14 +42,12 @@ std::vector<PinnedFrame> RenderStyleFrames() {
     return frames;
 }
 
-// A control in the loop mode on a fresh headless back end, recording every frame it
-// renders under a key.
+// A control on a fresh headless back end, recording every frame it renders under a key.
 class DriverRecorder {
   public:
     explicit DriverRecorder(std::vector<PinnedFrame>& out) : out_(out) {
         window_.SetBounds(0, 0, 200, 150);
         image_->SetParent(&window_);
-        image_->SetThreaded(false);
         image_->OnProgress = [this](TObject*) {
             if (key_.empty()) return;
             out_.push_back({key_ + " frame " + std::to_string(frame_++) + " progress " +
@@ -57,7 +56,7 @@ class DriverRecorder {
         };
     }
     // Runs a transition to the tagged picture; records its frames unless `key` is empty.
-    void Run(const std::string& key, int style, int step, int tag) {
+    void Run(const std::string& key, int style, int step, int tag, bool threaded = false) {
         key_ = key;
         frame_ = 0;
         image_->SetStyle(TShowStyle(style));
@@ -65,7 +64,9 @@ class DriverRecorder {
         TPicture picture;
         picture.SetGraphic(TaggedPicture(kShapes[0].W, kShapes[0].H, tag));
         image_->SetPicture(&picture);
+        image_->SetThreaded(threaded);
         image_->Execute();
+        while (image_->Busy() && threaded) Application.HandleMessage();
     }
 
   private:
@@ -81,13 +82,19 @@ std::vector<PinnedFrame> RenderDriverFrames() {
     std::vector<PinnedFrame> frames;
     // A roll (rectangle copies and a mirrored band), a curve region, a ragged and a dissolve
     // region drawn at random, the fade and a swing.
+    // The animation thread must hand the main thread the very frames of the loop.
+    struct Mode {
+        int step;
+        bool threaded;
+    };
     for (int style : {14, 81, 100, 127, 118, 121})
-        for (int step : {4, 30}) {
+        for (const Mode m : {Mode{4, false}, Mode{30, false}, Mode{30, true}}) {
             DriverRecorder recorder(frames);
             recorder.Run("", 0, 4, OldTag);
             SetRandSeed(0);
-            recorder.Run("style " + std::to_string(style) + " step " + std::to_string(step), style,
-                         step, NewTag);
+            recorder.Run("style " + std::to_string(style) + " step " + std::to_string(m.step) +
+                             (m.threaded ? " threaded" : ""),
+                         style, m.step, NewTag, m.threaded);
         }
     // A slideshow's run: each style drawn from the generator that the styles drawn before
     // it have advanced.
@@ -118,11 +125,11 @@ PinSet StyleFramePins() {
 PinSet DriverFramePins() {
     return {
         TablePath("transition/pinned_driver"),
-        std::string("# Whole transitions of a 61x41 control in the loop mode, every frame it\n"
-                    "# renders, in order: a few styles from picture 1 to 2 at step 4 and 30, the\n"
-                    "# generator seeded 0 before each; then a chain of 24 transitions at step 20\n"
-                    "# to pictures 1..8 in turn, styles drawn with Random(128) from a generator\n"
-                    "# seeded 0 once.\n") +
+        std::string("# Whole transitions of a 61x41 control, every frame it renders, in order: a\n"
+                    "# few styles from picture 1 to 2 in the loop mode at step 4 and 30 and\n"
+                    "# threaded at step 30, the generator seeded 0 before each; then a chain of\n"
+                    "# 24 transitions in the loop mode at step 20 to pictures 1..8 in turn,\n"
+                    "# styles drawn with Random(128) from a generator seeded 0 once.\n") +
             kRegenerate,
         RenderDriverFrames};
 }
