@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
             const std::vector<std::string> differences = ComparePins(frames, pinned);
             for (const std::string& d : differences) std::cout << d << '\n';
             std::cout << set.Base << ": " << frames.size() << " frames, " << differences.size()
-                      << " rows changed\n";
+                      << " differences\n";
             changed += int(differences.size());
             if (!check) WritePins(set.Base, set.Header, frames);
         }
