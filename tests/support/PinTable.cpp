@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -88,10 +89,10 @@ std::vector<FramePixels> DecodeFrames(const std::string& file) {
     return frames;
 }
 
-std::string ReadFile(const std::string& path) {
+std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), {}};
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The tagged pictures carry tag << 20 | (y * W + x).
@@ -148,7 +149,9 @@ std::string FrameHash(const FramePixels& frame) {
 
 Pins ReadPins(const std::string& base) {
     Pins pins;
-    std::istringstream table(ReadFile(base + ".txt"));
+    const std::optional<std::string> text = ReadFile(base + ".txt");
+    if (!text) throw std::runtime_error("cannot read " + base + ".txt");
+    std::istringstream table(*text);
     int number = 0;
     for (std::string line; std::getline(table, line);) {
         ++number;
@@ -166,7 +169,9 @@ Pins ReadPins(const std::string& base) {
         pins.Rows.emplace_back(key, hash);
     }
     try {
-        pins.Frames = DecodeFrames(ReadFile(base + ".frames"));
+        const std::optional<std::string> file = ReadFile(base + ".frames");
+        if (!file) throw std::runtime_error("missing");
+        pins.Frames = DecodeFrames(*file);
         if (pins.Frames.size() != pins.Rows.size())
             throw std::runtime_error(std::to_string(pins.Frames.size()) + " frames for " +
                                      std::to_string(pins.Rows.size()) + " rows");
