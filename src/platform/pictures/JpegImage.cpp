@@ -20,8 +20,8 @@
 namespace {
 
 // Progressive pictures keep every coefficient of the whole picture, at full size whatever
-// the scale: about 3 bytes a pixel, 6 without chroma subsampling. This lets photos of some
-// 40 to 80 megapixels through and stops headers that claim more than their data holds.
+// the scale: about 3 bytes a pixel, 6 without chroma subsampling. Up to some 90 (or 40)
+// megapixels decode; beyond, libjpeg refuses, however little data the file holds.
 constexpr long kMaxLibjpegMemory = 256L << 20;
 // Smaller scales libjpeg-turbo decodes directly, largest first.
 constexpr unsigned kScaleDenominators[] = {1, 2, 4, 8};
