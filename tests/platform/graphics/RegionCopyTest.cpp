@@ -77,25 +77,26 @@ TEST(RegionCopy, SameSizeCopiesThroughRegionsMatchPixelByPixel) {
     }
 }
 
-TEST(RegionCopy, EveryRowBlendGivesTheSameBytes) {
+// At the level in force; ctest runs this once per level.
+TEST(RegionCopy, RowBlendTakesTheMaskedBytes) {
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (const MaskedRowBlend blend : MaskedRowBlends())
-        for (std::size_t n : {0, 1, 7, 8, 31, 32, 33, 63, 64, 65, 190, 257})
-            for (std::size_t start = 0; start < 4; ++start) {
-                SCOPED_TRACE(testing::Message() << "length " << n << " from byte " << start);
-                std::vector<std::uint8_t> out(n + 8), in(n + 8), mask(n + 8);
-                for (std::size_t i = 0; i < out.size(); ++i) {
-                    out[i] = static_cast<std::uint8_t>(byte(rng));
-                    in[i] = static_cast<std::uint8_t>(byte(rng));
-                    mask[i] = byte(rng) < 128 ? 0 : 0xFF;
-                }
-                std::vector<std::uint8_t> expected = out;
-                for (std::size_t i = start; i < start + n; ++i)
-                    if (mask[i]) expected[i] = in[i];
-                blend(out.data() + start, in.data() + start, mask.data() + start, n);
-                ASSERT_EQ(out, expected);
+    const MaskedRowBlend blend = MaskedRowBlendFor(SimdLevelInForce());
+    for (std::size_t n : {0, 1, 7, 8, 31, 32, 33, 63, 64, 65, 190, 257})
+        for (std::size_t start = 0; start < 4; ++start) {
+            SCOPED_TRACE(testing::Message() << "length " << n << " from byte " << start);
+            std::vector<std::uint8_t> out(n + 8), in(n + 8), mask(n + 8);
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                out[i] = static_cast<std::uint8_t>(byte(rng));
+                in[i] = static_cast<std::uint8_t>(byte(rng));
+                mask[i] = byte(rng) < 128 ? 0 : 0xFF;
             }
+            std::vector<std::uint8_t> expected = out;
+            for (std::size_t i = start; i < start + n; ++i)
+                if (mask[i]) expected[i] = in[i];
+            blend(out.data() + start, in.data() + start, mask.data() + start, n);
+            ASSERT_EQ(out, expected);
+        }
 }
 
 // Regions keep their storage in per-thread caches; one built on a thread that has ended must
