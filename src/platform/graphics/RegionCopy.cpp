@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/graphics/FrameScratch.h"
+
 #ifdef TOLVEX_X86_KERNELS
 #include <immintrin.h>
 #endif
@@ -85,14 +87,9 @@ MaskedRowBlend MaskedRowBlendFor(SimdLevel level) {
 void CopyThroughRegion(TBitmap& dst, const TBitmap& src, int shiftX, int shiftY, const TRect& area,
                        const TRegion& clip) {
     const MaskedRowBlend blendRow = MaskedRowBlendFor(SimdLevelInForce());
-    thread_local std::vector<Span> cut;
-    // Lattices alternate two kinds of band, so two masks are kept with the spans they were
-    // made for, the one used last first.
-    struct Mask {
-        std::vector<Span> Spans;
-        std::vector<std::uint8_t> Bytes;
-    };
-    thread_local Mask masks[2];
+    std::vector<Span>& cut = FrameScratch().RegionCopyCut;
+    // Lattices alternate two kinds of band, hence two masks.
+    TFrameScratch::Mask(&masks)[2] = FrameScratch().Masks;
     const auto offset = [](int x) { return static_cast<std::size_t>(x) * kPixelBytes; };
     const auto bytes = [](const Span& s) {
         return static_cast<std::size_t>(s.Right - s.Left) * kPixelBytes;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/CpuFeatures.h"
+#include "platform/graphics/FrameScratch.h"
 
 #ifdef TOLVEX_X86_KERNELS
 #include <immintrin.h>
@@ -199,8 +200,8 @@ void SwingPixels(TBitmap& dst, const TBitmap& src, int cx, int cy, double angle)
         return std::pair{RowAxis(c, -dy * s, cx), RowAxis(s, dy * c, cx)};
     };
 
-    // Each row's visible pixels, found once; kept between frames to save the allocation.
-    thread_local std::vector<std::pair<int, int>> spans;
+    // Each row's visible pixels, found once.
+    std::vector<std::pair<int, int>>& spans = FrameScratch().SwingSpans;
     spans.resize(std::size_t(h));
     for (int y = 0; y < h; ++y) {
         const auto [sx, sy] = axes(y);
