@@ -58,8 +58,10 @@ using Window = ScaledRowPlan::Window;
 
 // Each 16 output bytes ORed together from W shuffled windows.
 template <int W>
-__attribute__((target("ssse3"))) void CopyChunks(std::uint8_t* out, const std::uint8_t* in,
-                                                 const Window* windows, std::size_t chunks) {
+__attribute__((target("ssse3"), always_inline)) inline void CopyChunks(std::uint8_t* out,
+                                                                       const std::uint8_t* in,
+                                                                       const Window* windows,
+                                                                       std::size_t chunks) {
     for (std::size_t j = 0; j < chunks; ++j, windows += W, out += 16) {
         __m128i bytes = _mm_setzero_si128();
         for (int w = 0; w < W; ++w) {
@@ -72,10 +74,27 @@ __attribute__((target("ssse3"))) void CopyChunks(std::uint8_t* out, const std::u
     }
 }
 
+// Built once with the SSSE3 encoding and once with the AVX one, which does not mix with
+// the wide registers of the code around it.
+template <int W>
+__attribute__((target("ssse3"))) void CopyChunksSsse3(std::uint8_t* out, const std::uint8_t* in,
+                                                      const Window* windows, std::size_t chunks) {
+    CopyChunks<W>(out, in, windows, chunks);
+}
+
+template <int W>
+__attribute__((target("avx2"))) void CopyChunksAvx2(std::uint8_t* out, const std::uint8_t* in,
+                                                    const Window* windows, std::size_t chunks) {
+    CopyChunks<W>(out, in, windows, chunks);
+}
+
 using ChunkCopy = void (*)(std::uint8_t*, const std::uint8_t*, const Window*, std::size_t);
-constexpr ChunkCopy kChunkCopies[] = {nullptr, CopyChunks<1>, CopyChunks<2>, CopyChunks<3>,
-                                      CopyChunks<4>};
-static_assert(std::size(kChunkCopies) == ScaledRowPlan::kMaxWindows + 1);
+constexpr ChunkCopy kSsse3Chunks[] = {nullptr, CopyChunksSsse3<1>, CopyChunksSsse3<2>,
+                                      CopyChunksSsse3<3>, CopyChunksSsse3<4>};
+constexpr ChunkCopy kAvx2Chunks[] = {nullptr, CopyChunksAvx2<1>, CopyChunksAvx2<2>,
+                                     CopyChunksAvx2<3>, CopyChunksAvx2<4>};
+static_assert(std::size(kSsse3Chunks) == ScaledRowPlan::kMaxWindows + 1);
+static_assert(std::size(kAvx2Chunks) == ScaledRowPlan::kMaxWindows + 1);
 #endif
 
 constexpr std::size_t kChunkBytes = 16;
@@ -181,9 +200,10 @@ void ScaledRowPlan::Copy(std::uint8_t* out, const std::uint8_t* in, std::size_t 
     const std::size_t tailFirst = chunkEnd * kChunkBytes / kPixelBytes;
     CopyScaledRowPortable(out, in, inBytes_, columns_.subspan(first, headEnd - first));
 #ifdef TOLVEX_X86_KERNELS
-    kChunkCopies[windows_](out + chunkFirst * kChunkBytes - first * kPixelBytes, in,
-                           chunks_.data() + chunkFirst * static_cast<std::size_t>(windows_),
-                           chunkEnd - chunkFirst);
+    const ChunkCopy* copies = SimdLevelInForce() >= SimdLevel::Avx2 ? kAvx2Chunks : kSsse3Chunks;
+    copies[windows_](out + chunkFirst * kChunkBytes - first * kPixelBytes, in,
+                     chunks_.data() + chunkFirst * static_cast<std::size_t>(windows_),
+                     chunkEnd - chunkFirst);
 #endif
     CopyScaledRowPortable(out + (tailFirst - first) * kPixelBytes, in, inBytes_,
                           columns_.subspan(tailFirst, end - tailFirst));
