@@ -59,10 +59,6 @@ void Blend(TBitmap& dst, const TBitmap& src, std::uint8_t a, BlendBytes blendByt
 
 }  // namespace
 
-void BlendPixelsPortable(TBitmap& dst, const TBitmap& src, std::uint8_t a) {
-    Blend(dst, src, a, BlendBytesPortable);
-}
-
 void BlendPixels(TBitmap& dst, const TBitmap& src, std::uint8_t a) {
 #ifdef TOLVEX_X86_KERNELS
     if (SimdLevelInForce() >= SimdLevel::Avx2) return Blend(dst, src, a, BlendBytesAvx2);
