@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <latch>
 #include <random>
 #include <thread>
 #include <vector>
@@ -116,6 +118,37 @@ TEST(RegionCopy, RegionsOutliveTheThreadThatBuiltThem) {
     EXPECT_EQ(built, expected);
     built = TRegion();
     EXPECT_EQ(TRegion::FromRects(rects), TRegion::FromRects(rects));
+}
+
+// The storage regions are built in is per thread: two threads building different regions at
+// once must each get exactly the union of their own rectangles.
+TEST(RegionCopy, ThreadsBuildingRegionsAtOnceKeepTheirOwnRects) {
+    constexpr int kW = 300, kH = 120;
+    const std::vector<TRect> sets[] = {Lattice(2, 5, 3, kW, kH), RandomRects(200, 40, kW, kH, 9)};
+    bool same[2] = {};
+    TRegion last[2];
+    std::latch start(2);
+    const auto build = [&](int k) {
+        start.arrive_and_wait();
+        const TRegion first = TRegion::FromRects(sets[k]);
+        same[k] = true;
+        for (int i = 0; i < 1000; ++i) same[k] = same[k] && TRegion::FromRects(sets[k]) == first;
+        last[k] = first;
+    };
+    std::thread a(build, 0), b(build, 1);
+    a.join();
+    b.join();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(same[k]) << "set " << k;
+        for (int y = -10; y < kH + 10; ++y)
+            for (int x = -10; x < kW + 10; ++x) {
+                const bool inside = std::ranges::any_of(sets[k], [&](const TRect& r) {
+                    const TRect n = r.Normalized();
+                    return x >= n.Left && x < n.Right && y >= n.Top && y < n.Bottom;
+                });
+                ASSERT_EQ(last[k].Contains(x, y), inside) << "set " << k << " at " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace
