@@ -38,10 +38,10 @@ class RenderTool : public ::testing::Test {
         int status;
         std::string err;
     };
-    Run Render(const std::string& args) const {
+    Run Render(const std::string& args, const std::string& env = "") const {
         const std::string err = Path("stderr.txt");
-        const std::string command =
-            std::string(TOLVEX_BIN_DIR) + "/tolvex-render " + args + " >/dev/null 2>" + err;
+        const std::string command = env + " " + std::string(TOLVEX_BIN_DIR) + "/tolvex-render " +
+                                    args + " >/dev/null 2>" + err;
         const int status = std::system(command.c_str());
         std::ifstream in(err);
         return {WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(in), {})};
@@ -80,6 +80,21 @@ TEST_F(RenderTool, OneFrameIsTheRenderersFrame) {
             EXPECT_EQ(FirstDifference(*got, *Expected(c.style, c.progress, c.step, c.seed)), "")
                 << c.args << " to " << out;
         }
+}
+
+// A level named in TOLVEX_SIMD draws the same frame; an unknown name is reported and ignored.
+TEST_F(RenderTool, VectorLevelFromTheEnvironment) {
+    const std::string args = "--style 118 --progress 40 " + Path("old.png") + " " +
+                             Path("new.bmp") + " " + Path("frame.png");
+    for (const std::string level : {"portable", "avx2", "avx512", "sse9"}) {
+        const Run run = Render(args, "TOLVEX_SIMD=" + level);
+        ASSERT_EQ(run.status, 0) << level << ": " << run.err;
+        EXPECT_EQ(run.err.find("TOLVEX_SIMD=sse9 is not a level") != std::string::npos,
+                  level == "sse9")
+            << run.err;
+        EXPECT_EQ(FirstDifference(*LoadImageFile(Path("frame.png")), *Expected(118, 40, 4, 0)), "")
+            << level;
+    }
 }
 
 TEST_F(RenderTool, FramesAreTheWholeTransition) {

@@ -1,5 +1,6 @@
 #include "platform/graphics/Canvas.h"
 
+#include "platform/graphics/FrameScratch.h"
 #include "platform/graphics/RegionCopy.h"
 #include "platform/graphics/ScaledRow.h"
 
@@ -23,7 +24,7 @@ void ForEachClippedBand(const TRegion* clip, const TRect& area, F&& f) {
         f(area.Top, area.Bottom, std::span<const Span>(&whole, 1));
         return;
     }
-    thread_local std::vector<Span> cut;  // kept between calls
+    std::vector<Span>& cut = FrameScratch().StretchCut;
     clip->ForEachBand([&](int top, int bottom, std::span<const Span> spans) {
         top = std::max(top, area.Top);
         bottom = std::min(bottom, area.Bottom);
@@ -101,11 +102,9 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
         StretchBlt(dst, dx, dy, dw, dh, copy, sx, sy, sw, sh, clip);
         return;
     }
-    // Kept between calls: a copy runs on every frame.
-    thread_local std::vector<int> colStorage;
-    thread_local std::vector<int> rowStorage;
-    const AxisMap cols = MapAxis(dx, dw, sx, sw, dst.Width(), src.Width(), colStorage);
-    const AxisMap rows = MapAxis(dy, dh, sy, sh, dst.Height(), src.Height(), rowStorage);
+    TFrameScratch& scratch = FrameScratch();
+    const AxisMap cols = MapAxis(dx, dw, sx, sw, dst.Width(), src.Width(), scratch.Columns);
+    const AxisMap rows = MapAxis(dy, dh, sy, sh, dst.Height(), src.Height(), scratch.Rows);
     if (cols.Source.empty() || rows.Source.empty()) return;
     if (clip && dw == sw && dh == sh) {  // one to one: source pixels sit at a fixed offset
         CopyThroughRegion(dst, src, sx - dx, sy - dy,
@@ -119,7 +118,7 @@ void StretchBlt(TBitmap& dst, int dx, int dy, int dw, int dh, const TBitmap& src
                kPixelBytes;
     };
 
-    thread_local ScaledRowPlan scaledRows;
+    ScaledRowPlan& scaledRows = scratch.ScaledRows;
     if (!sameWidth)
         scaledRows.Prepare(cols.Source, static_cast<std::size_t>(src.Stride()), rows.Source.size());
     const auto copyRow = [&](int y, std::span<const Span> spans) {

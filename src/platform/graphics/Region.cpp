@@ -8,6 +8,8 @@
 #include <numeric>
 #include <utility>
 
+#include "platform/graphics/FrameScratch.h"
+
 namespace {
 
 using Span = TRegion::Span;
@@ -88,8 +90,8 @@ void SortByTop(std::vector<TRect>& rects) {
         std::ranges::stable_sort(rects, {}, &TRect::Top);
         return;
     }
-    thread_local std::vector<std::size_t> first;
-    thread_local std::vector<TRect> sorted;
+    std::vector<std::size_t>& first = FrameScratch().FromRects.FirstOfRow;
+    std::vector<TRect>& sorted = FrameScratch().FromRects.Sorted;
     first.assign(static_cast<std::size_t>(rows) + 1, 0);
     for (const TRect& r : rects) ++first[static_cast<std::size_t>(r.Top - top) + 1];
     std::partial_sum(first.begin(), first.end(), first.begin());
@@ -121,7 +123,7 @@ void TRegion::AddBand(int top, int bottom, std::span<const Span> spans) {
 }
 
 TRegion& TRegion::Scratch() {
-    thread_local TRegion scratch;
+    TRegion& scratch = FrameScratch().Region;
     scratch.bands_.clear();
     scratch.spans_.clear();
     return scratch;
@@ -137,11 +139,12 @@ TRegion TRegion::Rect(int l, int t, int r, int b) {
 }
 
 TRegion TRegion::FromRects(std::span<const TRect> rects) {
-    // Storage kept from call to call: a style builds a region like this every frame.
-    thread_local std::vector<TRect> starts;
-    thread_local std::vector<TRect> active;
-    thread_local std::vector<TRect> merged;
-    thread_local std::vector<Span> spans;
+    // A style builds a region like this every frame.
+    auto& scratch = FrameScratch().FromRects;
+    std::vector<TRect>& starts = scratch.Starts;
+    std::vector<TRect>& active = scratch.Active;
+    std::vector<TRect>& merged = scratch.Merged;
+    std::vector<Span>& spans = scratch.Spans;
     starts.clear();
     active.clear();
     for (const TRect& r : rects) {
@@ -240,11 +243,13 @@ TRegion TRegion::RoundRect(int l, int t, int r, int b, int ew, int eh) {
 }
 
 TRegion TRegion::Polygon(std::span<const TPoint> points) {
-    struct Edge {
-        std::int64_t X0, Y0, X1, Y1;  // Y0 < Y1
-        int Winding;
-    };
-    thread_local std::vector<Edge> edges;
+    using Edge = TFrameScratch::Edge;
+    using Crossing = TFrameScratch::Crossing;
+    auto& scratch = FrameScratch().Polygon;
+    std::vector<Edge>& edges = scratch.Edges;
+    std::vector<const Edge*>& active = scratch.Active;
+    std::vector<Crossing>& crossings = scratch.Crossings;
+    std::vector<Span>& spans = scratch.Spans;
     edges.clear();
     const auto clamp = [](int v) {
         return std::int64_t{std::clamp(v, -kPolygonLimit, kPolygonLimit)};
@@ -263,13 +268,6 @@ TRegion TRegion::Polygon(std::span<const TPoint> points) {
     // Sweep the rows with the sides that cross them, sides joining as the rows reach them.
     std::ranges::sort(edges, {}, &Edge::Y0);
     TRegion& region = Scratch();
-    struct Crossing {
-        std::int64_t X;
-        int Winding;
-    };
-    thread_local std::vector<const Edge*> active;
-    thread_local std::vector<Crossing> crossings;
-    thread_local std::vector<Span> spans;
     active.clear();
     std::size_t next = 0;
     std::int64_t y = edges.empty() ? 0 : edges.front().Y0;
@@ -309,7 +307,7 @@ TRegion TRegion::Polygon(std::span<const TPoint> points) {
 void TRegion::Combine(const TRegion& other, TRegionOp op) {
     TRegion& result = Scratch();
     const auto opFn = [op](bool inA, bool inB) { return Apply(op, inA, inB); };
-    thread_local std::vector<Span> spans;
+    std::vector<Span>& spans = FrameScratch().CombinedSpans;
     const auto spansOf = [](const TRegion& r, std::size_t i) {
         const Band& band = r.bands_[i];
         return std::span<const Span>(r.spans_.data() + band.First, band.Count);

@@ -1,12 +1,16 @@
 #include "platform/graphics/RegionCopy.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <vector>
+
+#include "platform/graphics/FrameScratch.h"
+
+#ifdef TOLVEX_X86_KERNELS
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -27,6 +31,7 @@ void BlendRowWords(std::uint8_t* out, const std::uint8_t* in, const std::uint8_t
     for (; i < n; ++i) out[i] = static_cast<std::uint8_t>((out[i] & ~mask[i]) | (in[i] & mask[i]));
 }
 
+#ifdef TOLVEX_X86_KERNELS
 __attribute__((target("avx2"))) void BlendRowAvx2(std::uint8_t* out, const std::uint8_t* in,
                                                   const std::uint8_t* mask, std::size_t n) {
     std::size_t i = 0;
@@ -56,6 +61,7 @@ __attribute__((target("avx512f,avx512bw"))) void BlendRowAvx512(std::uint8_t* ou
     }
     BlendRowWords(out + i, in + i, mask + i, n - i);
 }
+#endif
 
 // A memcpy call costs about as much as blending this many pixels; bands whose spans are
 // shorter than that on average (gaps included) are cheaper to blend through a mask.
@@ -69,28 +75,21 @@ bool WorthMasking(int rows, std::span<const Span> spans) {
 
 }  // namespace
 
-std::span<const MaskedRowBlend> MaskedRowBlends() {
-    static const std::vector<MaskedRowBlend> blends = [] {
-        __builtin_cpu_init();
-        std::vector<MaskedRowBlend> all{BlendRowWords};
-        if (__builtin_cpu_supports("avx2")) all.push_back(BlendRowAvx2);
-        if (__builtin_cpu_supports("avx512bw")) all.push_back(BlendRowAvx512);
-        return all;
-    }();
-    return blends;
+MaskedRowBlend MaskedRowBlendFor(SimdLevel level) {
+#ifdef TOLVEX_X86_KERNELS
+    if (level >= SimdLevel::Avx512) return BlendRowAvx512;
+    if (level >= SimdLevel::Avx2) return BlendRowAvx2;
+#endif
+    (void)level;
+    return BlendRowWords;
 }
 
 void CopyThroughRegion(TBitmap& dst, const TBitmap& src, int shiftX, int shiftY, const TRect& area,
                        const TRegion& clip) {
-    static const MaskedRowBlend blendRow = MaskedRowBlends().back();
-    thread_local std::vector<Span> cut;
-    // Lattices alternate two kinds of band, so two masks are kept with the spans they were
-    // made for, the one used last first.
-    struct Mask {
-        std::vector<Span> Spans;
-        std::vector<std::uint8_t> Bytes;
-    };
-    thread_local Mask masks[2];
+    const MaskedRowBlend blendRow = MaskedRowBlendFor(SimdLevelInForce());
+    std::vector<Span>& cut = FrameScratch().RegionCopyCut;
+    // Lattices alternate two kinds of band, hence two masks.
+    TFrameScratch::Mask(&masks)[2] = FrameScratch().Masks;
     const auto offset = [](int x) { return static_cast<std::size_t>(x) * kPixelBytes; };
     const auto bytes = [](const Span& s) {
         return static_cast<std::size_t>(s.Right - s.Left) * kPixelBytes;

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/CpuFeatures.h"
 #include "platform/graphics/Region.h"
 
 // Copies the pixels of `area` (a rectangle of dst) that lie in `clip`, pixel (x, y) of dst
@@ -15,5 +15,5 @@ void CopyThroughRegion(TBitmap& dst, const TBitmap& src, int shiftX, int shiftY,
 // out = in where a mask byte is 0xFF, out unchanged where it is 0, over n bytes.
 using MaskedRowBlend = void (*)(std::uint8_t* out, const std::uint8_t* in, const std::uint8_t* mask,
                                 std::size_t n);
-// The ways of doing that this processor can run, the fastest last; all give the same bytes.
-std::span<const MaskedRowBlend> MaskedRowBlends();
+// The fastest way of doing that at `level`; all give the same bytes.
+MaskedRowBlend MaskedRowBlendFor(SimdLevel level);

@@ -1,15 +1,21 @@
 #include "platform/graphics/ScaledRow.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 
+#include "platform/graphics/CpuFeatures.h"
+
+#ifdef TOLVEX_X86_KERNELS
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kPixelBytes = 3;
+
+#ifdef TOLVEX_X86_KERNELS
 
 // Eight pixels per step: four bytes gathered at each column, the fourth byte of each
 // dropped. A column whose fourth byte would lie past the row (the last one of an unpadded
@@ -48,19 +54,14 @@ __attribute__((target("avx2"))) void CopyScaledRowAvx2(std::uint8_t* out, const 
     CopyScaledRowPortable(out + k * kPixelBytes, in, inBytes, columns.subspan(k));
 }
 
-using RowCopy = void (*)(std::uint8_t*, const std::uint8_t*, std::size_t, std::span<const int>);
-
-bool HaveAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
 using Window = ScaledRowPlan::Window;
 
 // Each 16 output bytes ORed together from W shuffled windows.
 template <int W>
-__attribute__((target("avx2"))) void CopyChunks(std::uint8_t* out, const std::uint8_t* in,
-                                                const Window* windows, std::size_t chunks) {
+__attribute__((target("ssse3"), always_inline)) inline void CopyChunks(std::uint8_t* out,
+                                                                       const std::uint8_t* in,
+                                                                       const Window* windows,
+                                                                       std::size_t chunks) {
     for (std::size_t j = 0; j < chunks; ++j, windows += W, out += 16) {
         __m128i bytes = _mm_setzero_si128();
         for (int w = 0; w < W; ++w) {
@@ -73,10 +74,28 @@ __attribute__((target("avx2"))) void CopyChunks(std::uint8_t* out, const std::ui
     }
 }
 
+// Built once with the SSSE3 encoding and once with the AVX one, which does not mix with
+// the wide registers of the code around it.
+template <int W>
+__attribute__((target("ssse3"))) void CopyChunksSsse3(std::uint8_t* out, const std::uint8_t* in,
+                                                      const Window* windows, std::size_t chunks) {
+    CopyChunks<W>(out, in, windows, chunks);
+}
+
+template <int W>
+__attribute__((target("avx2"))) void CopyChunksAvx2(std::uint8_t* out, const std::uint8_t* in,
+                                                    const Window* windows, std::size_t chunks) {
+    CopyChunks<W>(out, in, windows, chunks);
+}
+
 using ChunkCopy = void (*)(std::uint8_t*, const std::uint8_t*, const Window*, std::size_t);
-constexpr ChunkCopy kChunkCopies[] = {nullptr, CopyChunks<1>, CopyChunks<2>, CopyChunks<3>,
-                                      CopyChunks<4>};
-static_assert(std::size(kChunkCopies) == ScaledRowPlan::kMaxWindows + 1);
+constexpr ChunkCopy kSsse3Chunks[] = {nullptr, CopyChunksSsse3<1>, CopyChunksSsse3<2>,
+                                      CopyChunksSsse3<3>, CopyChunksSsse3<4>};
+constexpr ChunkCopy kAvx2Chunks[] = {nullptr, CopyChunksAvx2<1>, CopyChunksAvx2<2>,
+                                     CopyChunksAvx2<3>, CopyChunksAvx2<4>};
+static_assert(std::size(kSsse3Chunks) == ScaledRowPlan::kMaxWindows + 1);
+static_assert(std::size(kAvx2Chunks) == ScaledRowPlan::kMaxWindows + 1);
+#endif
 
 constexpr std::size_t kChunkBytes = 16;
 // Below this many rows working out the plan costs more than it saves.
@@ -102,19 +121,21 @@ void CopyScaledRowPortable(std::uint8_t* out, const std::uint8_t* in, std::size_
 
 void CopyScaledRow(std::uint8_t* out, const std::uint8_t* in, std::size_t inBytes,
                    std::span<const int> columns) {
-    static const RowCopy fast = HaveAvx2() ? CopyScaledRowAvx2 : CopyScaledRowPortable;
+#ifdef TOLVEX_X86_KERNELS
     // The gather takes 32-bit byte offsets and four bytes per pixel.
-    if (inBytes < 4 || inBytes > INT32_MAX) return CopyScaledRowPortable(out, in, inBytes, columns);
-    fast(out, in, inBytes, columns);
+    if (SimdLevelInForce() >= SimdLevel::Avx2 && inBytes >= 4 && inBytes <= INT32_MAX)
+        return CopyScaledRowAvx2(out, in, inBytes, columns);
+#endif
+    CopyScaledRowPortable(out, in, inBytes, columns);
 }
 
 void ScaledRowPlan::Prepare(std::span<const int> columns, std::size_t inBytes, std::size_t rows) {
-    static const bool haveAvx2 = HaveAvx2();
     columns_ = columns;
     inBytes_ = inBytes;
     windows_ = 0;
-    if (!haveAvx2 || rows < kPlannedRows || inBytes < kChunkBytes || inBytes > INT32_MAX ||
-        columns.size() * kPixelBytes < kChunkBytes)
+    // Off x86 the level is always portable.
+    if (SimdLevelInForce() < SimdLevel::Ssse3 || rows < kPlannedRows || inBytes < kChunkBytes ||
+        inBytes > INT32_MAX || columns.size() * kPixelBytes < kChunkBytes)
         return;
     if (!PlanChunks()) windows_ = 0;
 }
@@ -178,9 +199,12 @@ void ScaledRowPlan::Copy(std::uint8_t* out, const std::uint8_t* in, std::size_t 
     const std::size_t headEnd = (chunkFirst * kChunkBytes + kPixelBytes - 1) / kPixelBytes;
     const std::size_t tailFirst = chunkEnd * kChunkBytes / kPixelBytes;
     CopyScaledRowPortable(out, in, inBytes_, columns_.subspan(first, headEnd - first));
-    kChunkCopies[windows_](out + chunkFirst * kChunkBytes - first * kPixelBytes, in,
-                           chunks_.data() + chunkFirst * static_cast<std::size_t>(windows_),
-                           chunkEnd - chunkFirst);
+#ifdef TOLVEX_X86_KERNELS
+    const ChunkCopy* copies = SimdLevelInForce() >= SimdLevel::Avx2 ? kAvx2Chunks : kSsse3Chunks;
+    copies[windows_](out + chunkFirst * kChunkBytes - first * kPixelBytes, in,
+                     chunks_.data() + chunkFirst * static_cast<std::size_t>(windows_),
+                     chunkEnd - chunkFirst);
+#endif
     CopyScaledRowPortable(out + (tailFirst - first) * kPixelBytes, in, inBytes_,
                           columns_.subspan(tailFirst, end - tailFirst));
 }

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/graphics/FrameScratch.h"
 #include "transition/effects/RegionBuilders.h"
 #include "transition/effects/Style.h"
 
@@ -54,7 +55,7 @@ TRegion TriangleTiles(const StyleFrame& f) {
     const int X5 = f.X / 5;
     const int Y5 = MulDiv(X5, f.H, f.W);
     const TRegion tile = CreateTriangleRgn(0, 0, X5, 0, 0, Y5);
-    thread_local std::vector<TRect> rects;  // kept from frame to frame
+    std::vector<TRect>& rects = FrameScratch().TileRects;
     rects.clear();
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/graphics/FrameScratch.h"
 #include "platform/system/Random.h"
 #include "transition/effects/RegionBuilders.h"
 #include "transition/effects/Style.h"
@@ -26,10 +27,7 @@ class Collector {
     }
 
   private:
-    static std::vector<TRect>& Storage() {
-        thread_local std::vector<TRect> rects;
-        return rects;
-    }
+    static std::vector<TRect>& Storage() { return FrameScratch().StripRects; }
     std::vector<TRect>& rects_;
 };
 

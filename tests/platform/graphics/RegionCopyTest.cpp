@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <latch>
 #include <random>
 #include <thread>
 #include <vector>
@@ -77,25 +79,26 @@ TEST(RegionCopy, SameSizeCopiesThroughRegionsMatchPixelByPixel) {
     }
 }
 
-TEST(RegionCopy, EveryRowBlendGivesTheSameBytes) {
+// At the level in force; ctest runs this once per level.
+TEST(RegionCopy, RowBlendTakesTheMaskedBytes) {
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (const MaskedRowBlend blend : MaskedRowBlends())
-        for (std::size_t n : {0, 1, 7, 8, 31, 32, 33, 63, 64, 65, 190, 257})
-            for (std::size_t start = 0; start < 4; ++start) {
-                SCOPED_TRACE(testing::Message() << "length " << n << " from byte " << start);
-                std::vector<std::uint8_t> out(n + 8), in(n + 8), mask(n + 8);
-                for (std::size_t i = 0; i < out.size(); ++i) {
-                    out[i] = static_cast<std::uint8_t>(byte(rng));
-                    in[i] = static_cast<std::uint8_t>(byte(rng));
-                    mask[i] = byte(rng) < 128 ? 0 : 0xFF;
-                }
-                std::vector<std::uint8_t> expected = out;
-                for (std::size_t i = start; i < start + n; ++i)
-                    if (mask[i]) expected[i] = in[i];
-                blend(out.data() + start, in.data() + start, mask.data() + start, n);
-                ASSERT_EQ(out, expected);
+    const MaskedRowBlend blend = MaskedRowBlendFor(SimdLevelInForce());
+    for (std::size_t n : {0, 1, 7, 8, 31, 32, 33, 63, 64, 65, 190, 257})
+        for (std::size_t start = 0; start < 4; ++start) {
+            SCOPED_TRACE(testing::Message() << "length " << n << " from byte " << start);
+            std::vector<std::uint8_t> out(n + 8), in(n + 8), mask(n + 8);
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                out[i] = static_cast<std::uint8_t>(byte(rng));
+                in[i] = static_cast<std::uint8_t>(byte(rng));
+                mask[i] = byte(rng) < 128 ? 0 : 0xFF;
             }
+            std::vector<std::uint8_t> expected = out;
+            for (std::size_t i = start; i < start + n; ++i)
+                if (mask[i]) expected[i] = in[i];
+            blend(out.data() + start, in.data() + start, mask.data() + start, n);
+            ASSERT_EQ(out, expected);
+        }
 }
 
 // Regions keep their storage in per-thread caches; one built on a thread that has ended must
@@ -118,6 +121,37 @@ TEST(RegionCopy, RegionsOutliveTheThreadThatBuiltThem) {
         }
     built = TRegion();
     EXPECT_EQ(TRegion::FromRects(rects), TRegion::FromRects(rects));
+}
+
+// The storage regions are built in is per thread: two threads building different regions at
+// once must each get exactly the union of their own rectangles.
+TEST(RegionCopy, ThreadsBuildingRegionsAtOnceKeepTheirOwnRects) {
+    constexpr int kW = 300, kH = 120;
+    const std::vector<TRect> sets[] = {Lattice(2, 5, 3, kW, kH), RandomRects(200, 40, kW, kH, 9)};
+    bool same[2] = {};
+    TRegion last[2];
+    std::latch start(2);
+    const auto build = [&](int k) {
+        start.arrive_and_wait();
+        const TRegion first = TRegion::FromRects(sets[k]);
+        same[k] = true;
+        for (int i = 0; i < 1000; ++i) same[k] = same[k] && TRegion::FromRects(sets[k]) == first;
+        last[k] = first;
+    };
+    std::thread a(build, 0), b(build, 1);
+    a.join();
+    b.join();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(same[k]) << "set " << k;
+        for (int y = -10; y < kH + 10; ++y)
+            for (int x = -10; x < kW + 10; ++x) {
+                const bool inside = std::ranges::any_of(sets[k], [&](const TRect& r) {
+                    const TRect n = r.Normalized();
+                    return x >= n.Left && x < n.Right && y >= n.Top && y < n.Bottom;
+                });
+                ASSERT_EQ(last[k].Contains(x, y), inside) << "set " << k << " at " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace
