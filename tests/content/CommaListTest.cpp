@@ -7,7 +7,7 @@
 
 namespace {
 
-using Items = std::vector<std::string>;
+using Items = TStringList;
 
 TEST(CommaList, ReadingSplitsOnCommasAndBlanksAndKeepsQuotedItemsWhole) {
     struct Case {
