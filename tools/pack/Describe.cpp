@@ -74,20 +74,26 @@ class TImageDescriber {
   public:
     explicit TImageDescriber(TContentFile& file) : file_(file) {}
 
-    // The stream's graphic class and size, or the reader's error.
-    Json Entry(std::int64_t offset) {
-        Json entry = {{"Offset", offset}};
-        const auto known = described_.find(offset);
-        if (known != described_.end()) {
-            entry.update(known->second);
-            return entry;
+    // The stream's offset, then its graphic class and size or the reader's error.
+    void WriteEntry(TJsonWriter& json, std::int64_t offset) {
+        json.BeginObject();
+        json.Key("Offset");
+        json.Value(offset);
+        auto known = described_.find(offset);
+        Json unremembered;
+        if (known == described_.end()) {
+            unremembered = Describe(offset);
+            // Past this many distinct streams the file is hostile; reading again costs
+            // time only, remembering would cost memory without bound.
+            if (described_.size() < kRemembered)
+                known = described_.emplace(offset, std::move(unremembered)).first;
         }
-        Json description = Describe(offset);
-        entry.update(description);
-        // Past this many distinct streams the file is hostile; reading again costs time
-        // only, remembering would cost memory without bound.
-        if (described_.size() < kRemembered) described_.emplace(offset, std::move(description));
-        return entry;
+        for (const auto& [name, value] :
+             (known == described_.end() ? unremembered : known->second).items()) {
+            json.Key(name);
+            json.Value(value);
+        }
+        json.End();
     }
     std::size_t Reads() const { return reads_; }
 
@@ -159,11 +165,13 @@ std::size_t DescribeSaverFile(const std::string& path, std::ostream& out) {
     json.Key("Pictures");
     json.BeginArray();
     for (std::int32_t i = 0; i < settings.PicCount(); ++i)
-        json.Value(images.Entry(settings.GetPicOffset(i)));
+        images.WriteEntry(json, settings.GetPicOffset(i));
     json.End();
     json.Key("Logo");
-    json.Value(settings.LogoFileName.empty() ? Json(nullptr)
-                                             : images.Entry(settings.LogoFilePosition));
+    if (settings.LogoFileName.empty())
+        json.Value(nullptr);
+    else
+        images.WriteEntry(json, settings.LogoFilePosition);
     const TSSFileLocations& s = settings;
     json.Key("Sounds");
     WriteItems(
@@ -174,6 +182,7 @@ std::size_t DescribeSaverFile(const std::string& path, std::ostream& out) {
         json, s.FlashCount(), [&](int i) { return s.GetFlashOffset(i); },
         [&](int i) { return s.GetFlashSize(i); }, [&](int i) { return s.GetFlashFileName(i); });
     json.End();
+    json.Flush();
     out << "\n";
     return images.Reads();
 }

@@ -1,11 +1,30 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
+#include <charconv>
+
 using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Texts that JSON takes as they are, between quotes.
+bool Plain(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+}
+
+template <typename Integer>
+void AppendInteger(std::string& out, Integer value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
+}
+
+}  // namespace
 
 void TJsonWriter::Key(std::string_view name) {
     Separate();
-    Scalar(Json(name));
-    out_ << ": ";
+    Text(name);
+    buffer_ += ": ";
     afterKey_ = true;
 }
 
@@ -31,15 +50,22 @@ void TJsonWriter::End() {
     const Level level = levels_.back();
     levels_.pop_back();
     if (!level.empty) {
-        out_ << '\n';
+        buffer_ += '\n';
         Indent();
     }
-    out_ << level.close;
+    buffer_ += level.close;
+    // Written out in pieces, so that the whole never stands in memory.
+    if (buffer_.size() >= 1 << 16) Flush();
+}
+
+void TJsonWriter::Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
 }
 
 void TJsonWriter::Begin(char open, char close) {
     Separate();
-    out_ << open;
+    buffer_ += open;
     levels_.push_back({close});
 }
 
@@ -51,15 +77,29 @@ void TJsonWriter::Separate() {
         return;
     }
     if (levels_.empty()) return;
-    out_ << (levels_.back().empty ? "\n" : ",\n");
+    buffer_ += levels_.back().empty ? "\n" : ",\n";
     levels_.back().empty = false;
     Indent();
 }
 
-void TJsonWriter::Indent() {
-    for (std::size_t i = 0; i < levels_.size(); ++i) out_ << "  ";
+void TJsonWriter::Indent() { buffer_.append(2 * levels_.size(), ' '); }
+
+// Numbers and plain texts are written here directly: a list of millions of entries spends
+// most of its time on them.
+void TJsonWriter::Scalar(const Json& value) {
+    if (value.is_number_integer() && value.is_number_unsigned())
+        return AppendInteger(buffer_, value.get<std::uint64_t>());
+    if (value.is_number_integer()) return AppendInteger(buffer_, value.get<std::int64_t>());
+    if (value.is_string()) return Text(value.get_ref<const std::string&>());
+    buffer_ += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void TJsonWriter::Scalar(const Json& value) {
-    out_ << value.dump(-1, ' ', false, Json::error_handler_t::replace);
+void TJsonWriter::Text(std::string_view text) {
+    if (!Plain(text)) {
+        buffer_ += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    buffer_ += '"';
+    buffer_ += text;
+    buffer_ += '"';
 }

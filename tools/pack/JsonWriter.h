@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,9 @@
 class TJsonWriter {
   public:
     explicit TJsonWriter(std::ostream& out) : out_(out) {}
+    ~TJsonWriter() { Flush(); }
+    TJsonWriter(const TJsonWriter&) = delete;
+    TJsonWriter& operator=(const TJsonWriter&) = delete;
 
     void BeginObject() { Begin('{', '}'); }
     void BeginArray() { Begin('[', ']'); }
@@ -17,6 +21,8 @@ class TJsonWriter {
     // A whole value: a member's after Key(), else the next element.
     void Value(const nlohmann::ordered_json& value);
     void End();
+    // Hands what was written so far to the stream.
+    void Flush();
 
   private:
     struct Level {
@@ -27,8 +33,10 @@ class TJsonWriter {
     void Separate();
     void Indent();
     void Scalar(const nlohmann::ordered_json& value);
+    void Text(std::string_view text);
 
     std::ostream& out_;
+    std::string buffer_;
     std::vector<Level> levels_;
     bool afterKey_ = false;
 };

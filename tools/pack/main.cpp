@@ -6,6 +6,8 @@
 #include "Describe.h"
 
 int main(int argc, char** argv) {
+    // Inspecting a large file writes a great deal; stdio's locking would cost more than it.
+    std::ios::sync_with_stdio(false);
     CLI::App app{"Builds Tolvex saver files and prints what one holds.", "tolvex-pack"};
     app.require_subcommand(1);
 
