@@ -106,6 +106,7 @@ TEST(CommaList, ReplacedItemsKeepTheirNeighboursWhileTheSpaceIsReclaimed) {
         big.push_back(ItemOf(i));
         mirror.push_back(ItemOf(i));
     }
+    for (std::size_t i = 0; i < mirror.size(); ++i) ASSERT_EQ(big[i], mirror[i]) << i;
     for (std::size_t round = 0; round < 2000; ++round) {
         const std::size_t index = (round * 37) % mirror.size();
         mirror[index] = ItemOf(round + 3);
