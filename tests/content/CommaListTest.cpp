@@ -92,11 +92,13 @@ TEST(CommaList, ReplacedItemsKeepTheirNeighboursWhileTheSpaceIsReclaimed) {
     }
     EXPECT_EQ(ListToCommaText(list), "\"a longer first\",x,\"third, again\"");
 
-    // An item set from another item of the same list survives the list growing under it.
-    list.Set(1, list[0]);
-    list.push_back(list[2]);
-    EXPECT_EQ(list,
-              (TStringList{"a longer first", "a longer first", "third, again", "third, again"}));
+    // An item copied from the same list survives the list growing under it (read from a
+    // text, the list holds no spare room).
+    const std::string longItem(5000, 'x');
+    TStringList copies = CommaTextToList(longItem + ",y");
+    copies.push_back(copies[0]);
+    copies.Set(1, copies[2]);
+    EXPECT_EQ(copies, (TStringList{longItem, longItem, longItem}));
 
     // Many replacements of every length: the old texts are dropped along the way, and the
     // items read back as set.
