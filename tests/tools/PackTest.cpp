@@ -78,8 +78,10 @@ class PackTest : public ::testing::Test {
                                          const std::string& logo = "") {
         std::ofstream out(Path(name), std::ios::binary);
         TContentBuilder builder(out, "not really a program");
-        // A caption that JSON must escape, for the layout check of InspectCountingReads.
+        // Texts that JSON must escape, for the layout check of InspectCountingReads.
         builder.Settings.Text = "say \"hi\" \\ \t caf\u00E9 \x01/";
+        builder.Settings.Title = "say \"hi\"";
+        builder.Settings.Author = "back\\slash";
         for (const auto& picture : pictures) builder.AddPicture(picture, "p.jpg");
         if (!logo.empty()) builder.AddLogo(logo, "logo.bmp");
         std::vector<std::int64_t> offsets;
