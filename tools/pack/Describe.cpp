@@ -62,7 +62,12 @@ Json PropertyValue(const TPropertyAt& at) {
 Json GraphicName(TContentFile& file, std::int64_t offset, const TGraphic* graphic) {
     if (!graphic) return nullptr;
     if (graphic->ClassName() == "TBitmap" && graphic->Empty()) {
-        const std::string stored = StoredGraphicClass(file.Stream(), offset);
+        std::string stored;
+        try {
+            stored = StoredGraphicClass(file.Stream(), offset);
+        } catch (const Exception&) {
+            // The reader took the stream; its name stands.
+        }
         if (stored == "TJPEGImage") return stored;
         if (stored == "TMetafile") return nullptr;
     }
