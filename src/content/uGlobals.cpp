@@ -67,7 +67,7 @@ const std::array kProperties = {
 
 const TClassInfo kClass = {"TSSFileLocations", kProperties};
 
-const std::string& Item(const TStringList& list, std::int32_t index) {
+std::string_view Item(const TStringList& list, std::int32_t index) {
     if (index < 0 || index >= static_cast<std::int32_t>(list.size()))
         throw EListError("Index is out of bounds");
     return list[static_cast<std::size_t>(index)];
@@ -85,16 +85,16 @@ std::int32_t T::GetEffect(std::int32_t index) const { return IntItem(EffectComma
 std::int32_t T::GetPicOffset(std::int32_t index) const { return IntItem(PicCommaList, index); }
 void T::SetPicOffset(std::int32_t index, std::int32_t value) {
     Item(PicCommaList, index);
-    PicCommaList[static_cast<std::size_t>(index)] = std::to_string(value);
+    PicCommaList.Set(static_cast<std::size_t>(index), std::to_string(value));
 }
 std::int32_t T::GetSndOffset(std::int32_t index) const { return IntItem(SndCommaList, index); }
 std::string T::GetSndFileName(std::int32_t index) const {
-    return Item(SndFileNamesCommaList, index);
+    return std::string(Item(SndFileNamesCommaList, index));
 }
 std::int32_t T::GetSndSize(std::int32_t index) const { return IntItem(SndSizesCommaList, index); }
 std::int32_t T::GetFlashOffset(std::int32_t index) const { return IntItem(FlashCommaList, index); }
 std::string T::GetFlashFileName(std::int32_t index) const {
-    return Item(FlashFileNamesCommaList, index);
+    return std::string(Item(FlashFileNamesCommaList, index));
 }
 std::int32_t T::GetFlashSize(std::int32_t index) const {
     return IntItem(FlashSizesCommaList, index);

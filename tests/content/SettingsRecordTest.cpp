@@ -139,6 +139,33 @@ TEST(SettingsRecord, IndexedAccessChecksEachAccessorsOwnList) {
     EXPECT_TRUE(Text(s, "PicCommaList").starts_with("931266,"));
 }
 
+TEST(SettingsRecord, PictureListOfAHundredThousandReordersInPlace) {
+    // Offsets of one to six digits, so that most replacements change an item's length.
+    constexpr int kCount = 100000;
+    std::string text;
+    for (int i = 0; i < kCount; ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(i * 7);
+    }
+    TSSFileLocations s;
+    Set(s, "PicCommaList", text);
+    ASSERT_EQ(s.PicCount(), kCount);
+    EXPECT_EQ(s.GetPicOffset(kCount - 1), (kCount - 1) * 7);
+
+    // Reversed by swaps, as the show's shuffle reorders it.
+    for (int i = 0; i < kCount / 2; ++i) {
+        const std::int32_t first = s.GetPicOffset(i);
+        s.SetPicOffset(i, s.GetPicOffset(kCount - 1 - i));
+        s.SetPicOffset(kCount - 1 - i, first);
+    }
+    std::string reversed;
+    for (int i = kCount - 1; i >= 0; --i) {
+        reversed += std::to_string(i * 7);
+        if (i > 0) reversed += ',';
+    }
+    EXPECT_EQ(Text(s, "PicCommaList"), reversed);
+}
+
 TEST(SettingsRecord, FontSizeIsTheHeightInPointsAt96Dpi) {
     TSSFileLocations s;
     EXPECT_EQ(Text(s, "TextFont.Size"), "8");  // from the default height -11

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "content/ComponentWriter.h"
+#include "content/ContentBuilder.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
 #include "support/TestPictures.h"
@@ -63,6 +65,43 @@ class PackTest : public ::testing::Test {
     Json Inspect(const std::string& file) {
         const ToolRun run = Pack("inspect " + Path(file));
         EXPECT_EQ(run.status, 0) << run.err;
+        return Json::parse(run.out);
+    }
+
+    // A saver file holding `pictures` (image streams) and `logo` if not empty. When `order`
+    // is not empty it makes the picture list: indexes into `pictures`, one past them for the
+    // logo, -1 for offset 0 (where the program lies). Returns the offsets of the pictures
+    // and then the logo's.
+    std::vector<std::int64_t> WriteSaver(const std::string& name,
+                                         const std::vector<std::string>& pictures,
+                                         const std::vector<int>& order = {},
+                                         const std::string& logo = "") {
+        std::ofstream out(Path(name), std::ios::binary);
+        TContentBuilder builder(out, "not really a program");
+        // Texts that JSON must escape, for the layout check of InspectCountingReads.
+        builder.Settings.Text = "say \"hi\" \\ \t caf\u00E9 \x01/";
+        builder.Settings.Title = "say \"hi\"";
+        builder.Settings.Author = "back\\slash";
+        for (const auto& picture : pictures) builder.AddPicture(picture, "p.jpg");
+        if (!logo.empty()) builder.AddLogo(logo, "logo.bmp");
+        std::vector<std::int64_t> offsets;
+        for (const auto item : builder.Settings.PicCommaList)
+            offsets.push_back(std::stoll(std::string(item)));
+        offsets.push_back(builder.Settings.LogoFilePosition);
+        if (!order.empty()) builder.Settings.PicCommaList.clear();
+        for (const int i : order)
+            builder.Settings.PicCommaList.push_back(std::to_string(i < 0 ? 0 : offsets[i]));
+        builder.Finish();
+        return offsets;
+    }
+
+    // Inspects with the stream count on, and checks the JSON is laid out as a whole
+    // document dumped with an indent of 2 would be.
+    Json InspectCountingReads(const std::string& file, std::string& reads) {
+        const ToolRun run = Pack("inspect --count-reads " + Path(file));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(nlohmann::ordered_json::parse(run.out).dump(2) + "\n", run.out);
+        reads = run.err;
         return Json::parse(run.out);
     }
 
@@ -169,6 +208,68 @@ TEST_F(PackTest, InspectReportsTheReadersMessages) {
     const Json after = Inspect("show");
     EXPECT_EQ(after["Pictures"][0]["Graphic"], "TJPEGImage");
     EXPECT_EQ(after["Pictures"][1]["Error"], "Invalid stream format");
+}
+
+TEST_F(PackTest, InspectNamesEachPictureAsItsDataStoresIt) {
+    const struct {
+        std::string graphicClass;
+        std::string bytes;
+        Json graphic;
+        int width, height;
+    } cases[] = {
+        {"TJPEGImage", "", "TJPEGImage", 0, 0},
+        {"TMetafile", "", nullptr, 0, 0},
+        {"TBitmap", "", "TBitmap", 0, 0},
+        {"TJPEGImage", EncodeJpeg(*MakePhotoLike(64, 48, 1)), "TJPEGImage", 64, 48},
+        {"TBitmap", EncodeBmp(*MakeGradient(30, 20)), "TBitmap", 30, 20},
+        {"TSomethingElse", "", nullptr, 0, 0},
+    };
+    std::vector<std::string> pictures;
+    for (const auto& c : cases) pictures.push_back(WriteImageStream(c.graphicClass, c.bytes));
+    WriteSaver("show", pictures);
+
+    std::string reads;
+    const Json json = InspectCountingReads("show", reads);
+    ASSERT_EQ(json["Pictures"].size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Json& entry = json["Pictures"][i];
+        EXPECT_EQ(entry["Graphic"], cases[i].graphic) << cases[i].graphicClass << " " << i;
+        EXPECT_EQ(entry["Width"], cases[i].width) << i;
+        EXPECT_EQ(entry["Height"], cases[i].height) << i;
+    }
+}
+
+TEST_F(PackTest, InspectReadsEachStreamOnceHoweverOftenItIsNamed) {
+    // Two pictures, the logo and the program's own start, named over and over in a mixed
+    // order by the picture list.
+    std::vector<int> order;
+    for (int i = 0; i < 3000; ++i) order.push_back(i % 7 == 6 ? -1 : (i * 5 / 3) % 3);
+    const auto offsets =
+        WriteSaver("show",
+                   {WriteImageStream("TJPEGImage", EncodeJpeg(*MakePhotoLike(64, 48, 2))),
+                    WriteImageStream("TBitmap", EncodeBmp(*MakeGradient(30, 20)))},
+                   order, WriteImageStream("TBitmap", EncodeBmp(*MakeSolid(16, 12, 0x00FFFF))));
+
+    std::string reads;
+    const Json json = InspectCountingReads("show", reads);
+    EXPECT_EQ(reads, "tolvex-pack: 4 streams read\n");
+    const Json& pictures = json["Pictures"];
+    ASSERT_EQ(pictures.size(), order.size());
+    const std::pair<int, int> sizes[] = {{64, 48}, {30, 20}, {16, 12}};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Json& entry = pictures[i];
+        if (order[i] < 0) {
+            EXPECT_EQ(entry, Json({{"Offset", 0}, {"Error", "Invalid stream format"}})) << i;
+            continue;
+        }
+        EXPECT_EQ(entry["Offset"], offsets[order[i]]) << i;
+        EXPECT_EQ(entry["Graphic"], order[i] == 0 ? "TJPEGImage" : "TBitmap") << i;
+        EXPECT_EQ(entry["Width"], sizes[order[i]].first) << i;
+        EXPECT_EQ(entry["Height"], sizes[order[i]].second) << i;
+    }
+    EXPECT_EQ(
+        json["Logo"],
+        Json({{"Offset", offsets[2]}, {"Graphic", "TBitmap"}, {"Width", 16}, {"Height", 12}}));
 }
 
 }  // namespace

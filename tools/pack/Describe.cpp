@@ -1,5 +1,9 @@
 #include "Describe.h"
 
+#include <unordered_map>
+
+#include "JsonWriter.h"
+#include "StoredGraphic.h"
 #include "content/ContentFile.h"
 #include "platform/system/Errors.h"
 
@@ -53,24 +57,76 @@ Json PropertyValue(const TPropertyAt& at) {
     return nullptr;
 }
 
-// One picture or logo stream: its graphic's class and size, or the reader's error.
-Json ImageEntry(TContentFile& file, std::int64_t offset) {
-    Json entry = {{"Offset", offset}};
-    try {
-        const auto image = file.ReadImageAt(offset);
-        const TGraphic* graphic = image->Picture.Graphic();
-        entry["Graphic"] = graphic ? Json(std::string(graphic->ClassName())) : Json(nullptr);
-        entry["Width"] = image->Picture.Width();
-        entry["Height"] = image->Picture.Height();
-    } catch (const std::exception& e) {
-        entry["Error"] = e.what();
+// The reader keeps an empty JPEG as an empty bitmap and a metafile as one too; the
+// description names what the file stores.
+Json GraphicName(TContentFile& file, std::int64_t offset, const TGraphic* graphic) {
+    if (!graphic) return nullptr;
+    if (graphic->ClassName() == "TBitmap" && graphic->Empty()) {
+        std::string stored;
+        try {
+            stored = StoredGraphicClass(file.Stream(), offset);
+        } catch (const Exception&) {
+            // The reader took the stream; its name stands.
+        }
+        if (stored == "TJPEGImage") return stored;
+        if (stored == "TMetafile") return nullptr;
     }
-    return entry;
+    return std::string(graphic->ClassName());
 }
 
+// Picture and logo streams, each read once however many entries name its offset.
+class TImageDescriber {
+  public:
+    explicit TImageDescriber(TContentFile& file) : file_(file) {}
+
+    // The stream's offset, then its graphic class and size or the reader's error.
+    void WriteEntry(TJsonWriter& json, std::int64_t offset) {
+        json.BeginObject();
+        json.Key("Offset");
+        json.Value(offset);
+        auto known = described_.find(offset);
+        Json unremembered;
+        if (known == described_.end()) {
+            unremembered = Describe(offset);
+            // Past this many distinct streams the file is hostile; reading again costs
+            // time only, remembering would cost memory without bound.
+            if (described_.size() < kRemembered)
+                known = described_.emplace(offset, std::move(unremembered)).first;
+        }
+        for (const auto& [name, value] :
+             (known == described_.end() ? unremembered : known->second).items()) {
+            json.Key(name);
+            json.Value(value);
+        }
+        json.End();
+    }
+    std::size_t Reads() const { return reads_; }
+
+  private:
+    static constexpr std::size_t kRemembered = 1 << 16;
+
+    Json Describe(std::int64_t offset) {
+        ++reads_;
+        Json description = Json::object();
+        try {
+            const auto image = file_.ReadImageAt(offset);
+            description["Graphic"] = GraphicName(file_, offset, image->Picture.Graphic());
+            description["Width"] = image->Picture.Width();
+            description["Height"] = image->Picture.Height();
+        } catch (const std::exception& e) {
+            description = {{"Error", e.what()}};
+        }
+        return description;
+    }
+
+    TContentFile& file_;
+    std::unordered_map<std::int64_t, Json> described_;
+    std::size_t reads_ = 0;
+};
+
 template <typename Offset, typename Size, typename Name>
-Json ItemList(std::int32_t count, Offset offset, Size size, Name name) {
-    Json list = Json::array();
+void WriteItems(TJsonWriter& json, std::int32_t count, Offset offset, Size size, Name name) {
+    json.BeginArray();
     for (std::int32_t i = 0; i < count; ++i) {
         Json entry = {{"Offset", offset(i)}};
         // The size and name lists may be shorter than the offset list.
@@ -84,14 +140,14 @@ Json ItemList(std::int32_t count, Offset offset, Size size, Name name) {
         } catch (const EListError&) {
             entry["FileName"] = nullptr;
         }
-        list.push_back(entry);
+        json.Value(entry);
     }
-    return list;
+    json.End();
 }
 
 }  // namespace
 
-Json DescribeSaverFile(const std::string& path) {
+std::size_t DescribeSaverFile(const std::string& path, std::ostream& out) {
     TContentFile file(path);
     const auto trailer = file.ReadTrailer();
     if (!trailer)
@@ -99,24 +155,39 @@ Json DescribeSaverFile(const std::string& path) {
     TSSFileLocations settings;
     file.LoadSettings(settings, trailer->SettingsOffset);
 
-    Json json;
-    json["ContentLength"] = trailer->ContentLength;
-    json["SettingsOffset"] = trailer->SettingsOffset;
-    json["ContentStart"] = file.ContentStart(*trailer);
-    json["Settings"] = ObjectValue(settings.Ref());
+    TJsonWriter json(out);
+    json.BeginObject();
+    json.Key("ContentLength");
+    json.Value(trailer->ContentLength);
+    json.Key("SettingsOffset");
+    json.Value(trailer->SettingsOffset);
+    json.Key("ContentStart");
+    json.Value(file.ContentStart(*trailer));
+    json.Key("Settings");
+    json.Value(ObjectValue(settings.Ref()));
 
-    Json pictures = Json::array();
+    TImageDescriber images(file);
+    json.Key("Pictures");
+    json.BeginArray();
     for (std::int32_t i = 0; i < settings.PicCount(); ++i)
-        pictures.push_back(ImageEntry(file, settings.GetPicOffset(i)));
-    json["Pictures"] = pictures;
-    json["Logo"] =
-        settings.LogoFileName.empty() ? Json(nullptr) : ImageEntry(file, settings.LogoFilePosition);
+        images.WriteEntry(json, settings.GetPicOffset(i));
+    json.End();
+    json.Key("Logo");
+    if (settings.LogoFileName.empty())
+        json.Value(nullptr);
+    else
+        images.WriteEntry(json, settings.LogoFilePosition);
     const TSSFileLocations& s = settings;
-    json["Sounds"] = ItemList(
-        s.SndCount(), [&](int i) { return s.GetSndOffset(i); },
+    json.Key("Sounds");
+    WriteItems(
+        json, s.SndCount(), [&](int i) { return s.GetSndOffset(i); },
         [&](int i) { return s.GetSndSize(i); }, [&](int i) { return s.GetSndFileName(i); });
-    json["Flash"] = ItemList(
-        s.FlashCount(), [&](int i) { return s.GetFlashOffset(i); },
+    json.Key("Flash");
+    WriteItems(
+        json, s.FlashCount(), [&](int i) { return s.GetFlashOffset(i); },
         [&](int i) { return s.GetFlashSize(i); }, [&](int i) { return s.GetFlashFileName(i); });
-    return json;
+    json.End();
+    json.Flush();
+    out << "\n";
+    return images.Reads();
 }

@@ -1,7 +1,10 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <cstddef>
+#include <ostream>
 #include <string>
 
-// What a saver file holds, as JSON with the keys in a fixed order. Throws Exception with
-// the reader's message when the trailer or the settings cannot be read.
-nlohmann::ordered_json DescribeSaverFile(const std::string& path);
+// Writes what a saver file holds to `out` as indented JSON with the keys in a fixed order,
+// entry by entry. Throws Exception with the reader's message, before writing anything,
+// when the trailer or the settings cannot be read. Returns how many picture and logo
+// streams it read: entries naming the same offset share one reading.
+std::size_t DescribeSaverFile(const std::string& path, std::ostream& out);

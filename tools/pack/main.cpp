@@ -6,6 +6,8 @@
 #include "Describe.h"
 
 int main(int argc, char** argv) {
+    // Inspecting a large file writes a great deal; stdio's locking would cost more than it.
+    std::ios::sync_with_stdio(false);
     CLI::App app{"Builds Tolvex saver files and prints what one holds.", "tolvex-pack"};
     app.require_subcommand(1);
 
@@ -23,6 +25,9 @@ int main(int argc, char** argv) {
     std::string inspectPath;
     auto* inspectCmd = app.add_subcommand("inspect", "Print what a saver file holds, as JSON");
     inspectCmd->add_option("FILE", inspectPath, "The saver file")->required();
+    bool countReads = false;
+    inspectCmd->add_flag("--count-reads", countReads,
+                         "Tell on stderr how many picture and logo streams were read");
 
     try {
         app.parse(argc, argv);
@@ -32,7 +37,10 @@ int main(int argc, char** argv) {
 
     try {
         if (*buildCmd) BuildSaverFile(build);
-        if (*inspectCmd) std::cout << DescribeSaverFile(inspectPath).dump(2) << "\n";
+        if (*inspectCmd) {
+            const std::size_t reads = DescribeSaverFile(inspectPath, std::cout);
+            if (countReads) std::cerr << "tolvex-pack: " << reads << " streams read\n";
+        }
     } catch (const std::exception& e) {
         std::cerr << "tolvex-pack: " << e.what() << "\n";
         return 1;
