@@ -17,19 +17,17 @@ std::int64_t ReadLength(TStream& stream, std::int64_t end) {
     return length;
 }
 
-std::unique_ptr<TGraphic> EmptyPicture() { return std::make_unique<TBitmap>(); }
-
 std::unique_ptr<TGraphic> ReadGraphic(TStream& stream, std::string_view graphicClass,
                                       std::int64_t end) {
     if (graphicClass == "TJPEGImage" || graphicClass == "TBitmap") {
         const std::string file = stream.ReadBytes(ReadLength(stream, end));
-        if (file.empty()) return EmptyPicture();
-        if (graphicClass == "TBitmap") return DecodeBmp(file);
-        return std::make_unique<TJPEGImage>(file);
+        if (graphicClass == "TBitmap")
+            return file.empty() ? std::make_unique<TBitmap>() : DecodeBmp(file);
+        return std::make_unique<TJPEGImage>(file);  // no bytes: an empty JPEG picture
     }
-    // Icons and metafiles are not drawn here: the caller passes over their bytes, up to
-    // the end of the data, which is where a metafile's own length ends too.
-    if (graphicClass == "TMetafile" || graphicClass == "TIcon") return EmptyPicture();
+    // Icons and metafiles are not drawn here: they are pictures with no graphic, and the
+    // caller passes over their bytes up to the end of the data, which is where a
+    // metafile's own length ends too.
     return nullptr;
 }
 

@@ -341,17 +341,20 @@ TEST(ComponentReader, PictureDataOfEachGraphicClass) {
         const char* what;
         std::string data;
         Result result;
+        std::string_view graphicClass = "";
     };
     const Case cases[] = {
         {"unknown class", Short("TPngImage") + "\x89PNG", NoGraphic},
         {"class name is case-sensitive", PictureData("tjpegimage", SmallJpeg()), NoGraphic},
-        {"empty JPEG", PictureData("TJPEGImage", ""), EmptyPicture},
-        {"empty bitmap", PictureData("TBitmap", ""), EmptyPicture},
-        {"icon", Short("TIcon") + std::string(70, '\x01'), EmptyPicture},
-        {"empty metafile", Short("TMetafile") + "\x04\0\0\0"s, EmptyPicture},
-        {"metafile", Short("TMetafile") + "\x2C\0\0\0"s + std::string(40, '\x02'), EmptyPicture},
-        {"JPEG with bytes after it", PictureData("TJPEGImage", SmallJpeg()) + "junk", Decoded},
-        {"bitmap", PictureData("TBitmap", EncodeBmp(*std::make_unique<TBitmap>(3, 2))), Decoded},
+        {"empty JPEG", PictureData("TJPEGImage", ""), EmptyPicture, "TJPEGImage"},
+        {"empty bitmap", PictureData("TBitmap", ""), EmptyPicture, "TBitmap"},
+        {"icon", Short("TIcon") + std::string(70, '\x01'), NoGraphic},
+        {"empty metafile", Short("TMetafile") + "\x04\0\0\0"s, NoGraphic},
+        {"metafile", Short("TMetafile") + "\x2C\0\0\0"s + std::string(40, '\x02'), NoGraphic},
+        {"JPEG with bytes after it", PictureData("TJPEGImage", SmallJpeg()) + "junk", Decoded,
+         "TJPEGImage"},
+        {"bitmap", PictureData("TBitmap", EncodeBmp(*std::make_unique<TBitmap>(3, 2))), Decoded,
+         "TBitmap"},
     };
     for (const auto& c : cases) {
         const auto image = ReadImage(Image(Prop("Picture.Data", Value(10, Counted(c.data))) +
@@ -360,6 +363,7 @@ TEST(ComponentReader, PictureDataOfEachGraphicClass) {
         const TGraphic* graphic = image->Picture.Graphic();
         EXPECT_EQ(graphic != nullptr, c.result != NoGraphic) << c.what;
         if (graphic) {
+            EXPECT_EQ(graphic->ClassName(), c.graphicClass) << c.what;
             EXPECT_EQ(graphic->Empty(), c.result == EmptyPicture) << c.what;
         }
         EXPECT_EQ(image->Top, 9) << c.what;
@@ -423,7 +427,7 @@ TEST(ComponentReader, DamagedStreamsFailWithAnErrorAndNothingWorse) {
     const auto image = ReadImage(originals[1]);
     EXPECT_TRUE(image->Stretch);
     EXPECT_EQ(dynamic_cast<const TJPEGImage&>(*image->Picture.Graphic()).Data(), jpeg);
-    EXPECT_TRUE(ReadImage(originals[2])->Picture.Graphic()->Empty());
+    EXPECT_EQ(ReadImage(originals[2])->Picture.Graphic(), nullptr);
 
     std::mt19937 rng(11);
     int read = 0;

@@ -3,7 +3,6 @@
 #include <unordered_map>
 
 #include "JsonWriter.h"
-#include "StoredGraphic.h"
 #include "content/ContentFile.h"
 #include "platform/system/Errors.h"
 
@@ -57,20 +56,8 @@ Json PropertyValue(const TPropertyAt& at) {
     return nullptr;
 }
 
-// The reader keeps an empty JPEG as an empty bitmap and a metafile as one too; the
-// description names what the file stores.
-Json GraphicName(TContentFile& file, std::int64_t offset, const TGraphic* graphic) {
+Json GraphicName(const TGraphic* graphic) {
     if (!graphic) return nullptr;
-    if (graphic->ClassName() == "TBitmap" && graphic->Empty()) {
-        std::string stored;
-        try {
-            stored = StoredGraphicClass(file.Stream(), offset);
-        } catch (const Exception&) {
-            // The reader took the stream; its name stands.
-        }
-        if (stored == "TJPEGImage") return stored;
-        if (stored == "TMetafile") return nullptr;
-    }
     return std::string(graphic->ClassName());
 }
 
@@ -110,7 +97,7 @@ class TImageDescriber {
         Json description = Json::object();
         try {
             const auto image = file_.ReadImageAt(offset);
-            description["Graphic"] = GraphicName(file_, offset, image->Picture.Graphic());
+            description["Graphic"] = GraphicName(image->Picture.Graphic());
             description["Width"] = image->Picture.Width();
             description["Height"] = image->Picture.Height();
         } catch (const std::exception& e) {
