@@ -1,9 +1,10 @@
-// The animation driver: Execute and Stop, the frame loop on the main thread and the
-// animation thread that only keeps time.
-#include "transition/AnimateThread.h"
+// The animation driver of the control: Execute and Stop, the frame loop on the main thread,
+// and the steps and the end of a transition timed by an animation thread.
+#include <algorithm>
 
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
+#include "transition/AnimateThread.h"
 #include "transition/TransitionImage.h"
 
 namespace {
@@ -17,26 +18,6 @@ void Fire(const TNotifyEvent& event, TObject* sender) {
 }
 
 }  // namespace
-
-TAnimateThread::TAnimateThread(std::shared_ptr<TTransitionFlags> flags, std::uint64_t serial)
-    : flags_(std::move(flags)), serial_(serial) {}
-
-void TAnimateThread::Execute() {
-    while (!Terminated() && !flags_->Manual && !flags_->Stopping) {
-        const std::uint32_t start = GetTickCount();
-        Synchronize([this] { NextFrame(); });
-        const std::uint32_t elapsed = GetTickCount() - start;
-        const std::uint16_t delay = flags_->Delay;
-        if (flags_->EndReached())
-            Terminate();
-        else if (elapsed < delay)
-            Sleep(delay - elapsed);
-    }
-}
-
-void TAnimateThread::NextFrame() {
-    if (TCustomTransitionImage* control = flags_->Control) control->StepFromThread(serial_);
-}
 
 void TCustomTransitionImage::Execute() {
     if (busy_ || !picture_->HasGraphic()) return;
@@ -144,8 +125,8 @@ void TCustomTransitionImage::Animate() {
     auto thread = TThread::Make<TAnimateThread>(flags_, serial);
     thread->FreeOnTerminate = true;
     thread->SetPriority(threadPriority_);
-    thread->OnTerminate = [flags = flags_, serial](TObject*) {
-        if (TCustomTransitionImage* control = flags->Control) control->ThreadFinished(serial);
+    thread->OnTerminate = [this, alive = std::weak_ptr<int>(alive_), serial](TObject*) {
+        if (!alive.expired()) ThreadFinished(serial);
     };
     animateThread_ = thread;
     animateSerial_ = serial;
