@@ -1,5 +1,6 @@
 // Any bytes through the three picture decoders: each returns a picture or throws one of
-// our exceptions; nothing else may happen.
+// our exceptions; nothing else may happen. Every picture is decoded in full: the decoders'
+// own pixel limit is what keeps huge headers affordable.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,16 +11,11 @@
 #include "platform/pictures/PngFile.h"
 #include "platform/system/Errors.h"
 
-namespace {
-// Big pictures only take longer to fill in; the decoding paths are the same.
-constexpr std::int64_t kDecodedPixels = std::int64_t{1} << 22;
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
         const TJPEGImage jpeg{std::string(bytes)};
-        if (std::int64_t{jpeg.Width()} * jpeg.Height() <= kDecodedPixels) jpeg.Bitmap();
+        jpeg.Bitmap();
     } catch (const Exception&) {
     }
     try {

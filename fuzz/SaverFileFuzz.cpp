@@ -12,10 +12,10 @@
 
 namespace {
 
-// Decoding is what a slide does; skip only pictures too large to decode quickly here.
+// Decoding is what a slide does, whatever size the header claims.
 void DrawLikeASlide(const TImage& image) {
     const auto* jpeg = dynamic_cast<const TJPEGImage*>(image.Picture.Graphic());
-    if (jpeg && std::int64_t{jpeg->Width()} * jpeg->Height() <= 4'000'000) jpeg->Bitmap();
+    if (jpeg) jpeg->Bitmap();
 }
 
 void ReadImage(TContentFile& file, std::int64_t offset) {

@@ -1,5 +1,7 @@
 #include "content/ComponentReader.h"
 
+#include <algorithm>
+
 #include "content/ComponentFormat.h"
 #include "content/Image.h"
 #include "content/PictureData.h"
@@ -15,7 +17,18 @@ using enum TValueTag;
 // of opening tags cannot exhaust the call stack.
 constexpr int kMaxNesting = 64;
 
+// The three prefix flags and the mark; a prefix with any other bit is no stream we know.
+constexpr std::uint8_t kKnownPrefix =
+    kPrefixMark | kPrefixInherited | kPrefixChildPos | kPrefixInline;
+
 [[noreturn]] void InvalidValue() { throw EReadError("Invalid property value"); }
+
+// A name from the stream as it goes into a message: a zero byte in it would end the
+// message there and hide the cause behind it.
+std::string InMessage(std::string name) {
+    std::replace(name.begin(), name.end(), '\0', '?');
+    return name;
+}
 
 struct TRegisteredClass {
     std::string_view Name;
@@ -39,6 +52,7 @@ class TComponentReader {
         if (signature != kComponentSignature) throw EReadError("Invalid stream format");
         std::uint8_t length = ReadUInt8(stream_);
         if (length >= kPrefixMark) {
+            if ((length | kKnownPrefix) != kKnownPrefix) throw EReadError("Invalid stream format");
             if (length & kPrefixChildPos) {
                 const TValueTag tag = ReadTag();
                 if (tag != vtInt8 && tag != vtInt16 && tag != vtInt32)
@@ -93,7 +107,8 @@ class TComponentReader {
         } catch (const EStreamReadError&) {
             throw;
         } catch (const Exception& e) {
-            const std::string message = "Error reading " + owner + "." + path + ": " + e.what();
+            const std::string message =
+                "Error reading " + InMessage(owner + "." + path) + ": " + e.what();
             if (dynamic_cast<const EInvalidGraphic*>(&e)) throw EInvalidGraphic(message);
             throw EReadError(message);
         }
@@ -272,7 +287,7 @@ std::unique_ptr<TStoredObject> ReadComponent(TStream& stream) {
     TComponentReader reader(stream);
     const std::string streamClass = reader.ReadHeader();
     auto object = CreateRegisteredObject(streamClass);
-    if (!object) throw EReadError("Class " + streamClass + " not found");
+    if (!object) throw EReadError("Class " + InMessage(streamClass) + " not found");
     reader.ReadBody(object->Ref());
     return object;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -15,6 +16,7 @@
 namespace {
 
 using enum TValueTag;
+using namespace std::string_literals;
 
 std::map<std::string, std::string> PropertyTexts(const TStoredObject& object) {
     std::map<std::string, std::string> texts;
@@ -22,6 +24,15 @@ std::map<std::string, std::string> PropertyTexts(const TStoredObject& object) {
         texts[path] = GetPropertyText(at);
     });
     return texts;
+}
+
+TImage ImageAt(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+    TImage image;
+    image.Left = left;
+    image.Top = top;
+    image.Width = width;
+    image.Height = height;
+    return image;
 }
 
 template <class T>
@@ -83,30 +94,189 @@ TEST(ComponentWriter, IntegersAndTextsKeepTheirValueWhateverTagTheyNeed) {
     }
 }
 
-TEST(ComponentWriter, EachTextTagStoresItsOwnEncoding) {
-    struct Case {
-        TValueTag tag;
-        std::string stored;  // the bytes after the tag
+// The expectations below are written from the format, tag numbers and all, never through
+// the tag table the writer shares with the reader.
+
+TEST(ComponentWriter, EachPieceIsWrittenAsTheFormatFixesIt) {
+    using namespace hand;
+    using Write = std::function<void(TComponentWriter&)>;
+    const std::string_view members[] = {"fsBold", "fsItalic"};
+    const std::pair<Write, std::string> cases[] = {
+        {[](auto& w) { w.WriteSignature(); }, "TPF0"},
+        {[](auto& w) { w.WriteEnd(); }, Byte(0)},
+        {[](auto& w) { w.WriteShortString("Left"); }, "\x04Left"},
+        {[](auto& w) { w.WritePrefix(kPrefixInherited); }, "\xF1"},
+        {[](auto& w) { w.WritePrefix(kPrefixChildPos, 300); }, "\xF2\x03\x2C\x01"},
+        {[](auto& w) { w.WritePrefix(kPrefixInline); }, "\xF4"},
+        {[](auto& w) { w.WriteInteger(0); }, Value(2, Byte(0))},
+        {[](auto& w) { w.WriteInteger(127); }, Value(2, "\x7F")},
+        {[](auto& w) { w.WriteInteger(-128); }, Value(2, "\x80")},
+        {[](auto& w) { w.WriteInteger(128); }, Value(3, "\x80\0"s)},
+        {[](auto& w) { w.WriteInteger(-129); }, Value(3, "\x7F\xFF")},
+        {[](auto& w) { w.WriteInteger(32767); }, Value(3, "\xFF\x7F")},
+        {[](auto& w) { w.WriteInteger(32768); }, Value(4, "\0\x80\0\0"s)},
+        {[](auto& w) { w.WriteInteger(INT32_MIN); }, Value(4, "\0\0\0\x80"s)},
+        {[](auto& w) { w.WriteIntegerAs(vtInt16, 5); }, Value(3, "\x05\0"s)},
+        {[](auto& w) { w.WriteIntegerAs(vtInt64, -2); },
+         Value(19, "\xFE" + std::string(7, '\xFF'))},
+        {[](auto& w) { w.WriteBoolean(false); }, Value(8)},
+        {[](auto& w) { w.WriteBoolean(true); }, Value(9)},
+        {[](auto& w) { w.WriteIdent("clRed"); }, Value(7, Short("clRed"))},
+        {[](auto& w) { w.WriteText("abc"); }, Value(6, Short("abc"))},
+        {[](auto& w) { w.WriteText(std::string(256, 'a')); },
+         Value(12, "\0\x01\0\0"s + std::string(256, 'a'))},
+        {[](auto& w) { w.WriteText("\u00E9"); }, Value(20, "\x02\0\0\0\xC3\xA9"s)},
+        {[](auto& w) { w.WriteTextAs(vtString, "\u00E9\u20AC!"); }, Value(6, "\x03\xE9\x80!")},
+        {[](auto& w) { w.WriteTextAs(vtLString, "\u00E9\u20AC!"); },
+         Value(12, "\x03\0\0\0\xE9\x80!"s)},
+        {[](auto& w) { w.WriteTextAs(vtWString, "\u00E9\u20AC!"); },
+         Value(18, "\x03\0\0\0\xE9\0\xAC\x20!\0"s)},
+        {[](auto& w) { w.WriteTextAs(vtUtf8String, "\u00E9\u20AC!"); },
+         Value(20, "\x06\0\0\0\xC3\xA9\xE2\x82\xAC!"s)},
+        {[](auto& w) { w.WriteBinary("xyz"); }, Value(10, "\x03\0\0\0xyz"s)},
+        {[&](auto& w) { w.WriteSet(members); },
+         Value(11, Short("fsBold") + Short("fsItalic") + Byte(0))},
     };
-    const Case cases[] = {
-        {vtString, "\x03\xE9\x80!"},
-        {vtLString, std::string("\x03\0\0\0\xE9\x80!", 7)},
-        {vtWString, std::string("\x03\0\0\0\xE9\0\xAC\x20!\0", 10)},
-        {vtUtf8String, std::string("\x06\0\0\0\xC3\xA9\xE2\x82\xAC!", 10)},
-    };
-    for (const auto& c : cases) {
+    for (const auto& [write, expected] : cases) {
         TComponentWriter writer;
-        writer.WriteTextAs(c.tag, "\u00E9\u20AC!");
-        EXPECT_EQ(writer.Bytes(), static_cast<char>(c.tag) + c.stored);
+        write(writer);
+        EXPECT_EQ(writer.Bytes(), expected);
+    }
+    // Every tag by its number.
+    const TValueTag tags[] = {vtNull,    vtList,  vtInt8,       vtInt16,  vtInt32,    vtExtended,
+                              vtString,  vtIdent, vtFalse,      vtTrue,   vtBinary,   vtSet,
+                              vtLString, vtNil,   vtCollection, vtSingle, vtCurrency, vtDate,
+                              vtWString, vtInt64, vtUtf8String};
+    for (int number = 0; number < static_cast<int>(std::size(tags)); ++number) {
+        TComponentWriter writer;
+        writer.WriteTag(tags[number]);
+        EXPECT_EQ(writer.Bytes(), Byte(number)) << "tag " << number;
     }
 }
 
+TEST(ComponentWriter, SettingsStreamHoldsEveryStoredPropertyInDeclaredOrder) {
+    using namespace hand;
+    TSSFileLocations settings;
+    settings.Text = "Caption";
+    settings.TextFont.Charset = 128;
+    settings.TextFont.Color = 0x123456;
+    settings.TextFont.Height = -40000;
+    settings.TextFont.Name = "DejaVu Serif";
+    settings.TextFont.Pitch = fpVariable;
+    settings.TextFont.Style = 9;
+    settings.Background = 0x8000000F;
+    settings.lRandomStyle = true;
+    settings.Interval = 300;
+    settings.SoundRandom = 2;
+    settings.Title = std::string(300, 'T');
+    settings.Author = "\u00E9";
+    settings.Ver = "photo";
+    settings.LogoLayout = 4;
+    settings.LogoTransprent = true;
+    settings.LogoFilePosition = INT32_MAX;
+    settings.HookSize = -129;
+    settings.PicCommaList = {"647680", "666117"};
+    settings.SndFileNamesCommaList = {"a b.wav"};
+    settings.DescriptCommaList = {""};
+    const std::string no = Value(8), yes = Value(9), zero = Value(2, Byte(0));
+    const std::string empty = Value(6, Byte(0));
+    const std::pair<const char*, std::string> stored[] = {
+        {"Text", Value(6, Short("Caption"))},
+        {"TextFont.Charset", Value(7, Short("SHIFTJIS_CHARSET"))},
+        {"TextFont.Color", Value(4, "\x56\x34\x12\0"s)},
+        {"TextFont.Height", Value(4, "\xC0\x63\xFF\xFF")},
+        {"TextFont.Name", Value(6, Short("DejaVu Serif"))},
+        {"TextFont.Pitch", Value(7, Short("fpVariable"))},
+        // Size is the height in points: it is not stored.
+        {"TextFont.Style", Value(11, Short("fsBold") + Short("fsStrikeOut") + Byte(0))},
+        {"Background", Value(7, Short("clBtnFace"))},
+        {"lRandomStyle", yes},
+        {"lRandomPic", no},
+        {"lClearOldImage", no},
+        {"lStretch", no},
+        {"Interval", Value(3, "\x2C\x01")},
+        {"SoundRandom", Value(2, "\x02")},
+        {"lSoundLoop", no},
+        {"lMute", no},
+        {"lExitMouseMove", no},
+        {"lExitMouseClick", no},
+        {"lExitKeyPress", no},
+        {"lShowMouseCursor", no},
+        {"lExitFSCommandQuit", no},
+        {"Title", Value(12, "\x2C\x01\0\0"s + std::string(300, 'T'))},
+        {"Author", Value(20, "\x02\0\0\0\xC3\xA9"s)},
+        {"Email", empty},
+        {"Web", empty},
+        {"Ver", Value(6, Short("photo"))},
+        {"LogoFileName", empty},
+        {"LogoLayout", Value(2, "\x04")},
+        {"LogoTransprent", yes},
+        {"LogoFilePosition", Value(4, "\xFF\xFF\xFF\x7F")},
+        {"HookPosition", zero},
+        {"HookSize", Value(3, "\x7F\xFF")},
+        {"EffectCommaList", empty},
+        {"PicCommaList", Value(6, Short("647680,666117"))},
+        {"PicFileNamesCommaList", empty},
+        {"SndCommaList", empty},
+        {"SndFileNamesCommaList", Value(6, Short("\"a b.wav\""))},
+        {"SndSizesCommaList", empty},
+        {"FlashCommaList", empty},
+        {"FlashFileNamesCommaList", empty},
+        {"FlashSizesCommaList", empty},
+        {"DescriptCommaList", Value(6, Short("\"\""))},
+    };
+    std::string props;
+    for (const auto& [path, value] : stored) props += Prop(path, value);
+    EXPECT_EQ(WriteSettingsStream(settings), Stream("TSSFileLocations", props));
+}
+
+TEST(ComponentWriter, ImageStreamsAreWrittenByteForByte) {
+    using namespace hand;
+    TImage bounds = ImageAt(10, -20, 300, 70000);
+    bounds.Stretch = true;
+    bounds.Visible = false;
+    const std::string no = Value(8);
+    const std::string boundsAndFlags[] = {
+        Prop("Left", Value(2, "\x0A")),
+        Prop("Top", Value(2, "\xEC")),
+        Prop("Width", Value(3, "\x2C\x01")),
+        Prop("Height", Value(4, "\x70\x11\x01\0"s)),
+        Prop("AutoSize", no),
+        Prop("Center", no),
+        Prop("Proportional", no),
+        Prop("Stretch", Value(9)),
+        Prop("Transparent", no),
+        Prop("Visible", no),
+    };
+    std::string props;
+    for (const auto& prop : boundsAndFlags) props += prop;
+    // The picture data of each graphic class: its name, then the file as the class keeps it.
+    const std::pair<const char*, std::string> data[] = {
+        {"TJPEGImage", Short("TJPEGImage") + "\x04\0\0\0file"s},
+        {"TBitmap", Short("TBitmap") + "\x04\0\0\0file"s},
+        {"TMetafile", Short("TMetafile") + "\x08\0\0\0file"s},  // its length counts itself
+        {"TIcon", Short("TIcon") + "file"},
+    };
+    for (const auto& [graphicClass, payload] : data)
+        EXPECT_EQ(WriteImageStream(graphicClass, "file", bounds),
+                  Stream("TImage", props + Prop("Picture.Data", Value(10, Counted(payload)))))
+            << graphicClass;
+
+    // A picture held by the image goes where the picture is declared, after the bounds.
+    const std::string jpeg = SmallJpeg(4, 4);
+    TImage withJpeg;
+    withJpeg.Picture.SetGraphic(std::make_unique<TJPEGImage>(jpeg));
+    const std::string expected =
+        Prop("Left", Value(2, Byte(0))) + Prop("Top", Value(2, Byte(0))) +
+        Prop("Width", Value(2, "\x69")) + Prop("Height", Value(2, "\x69")) +
+        Prop("Picture.Data", Value(10, Counted(Short("TJPEGImage") + Counted(jpeg)))) +
+        Prop("AutoSize", no) + Prop("Center", no) + Prop("Proportional", no) + Prop("Stretch", no) +
+        Prop("Transparent", no) + Prop("Visible", Value(9));
+    EXPECT_EQ(WriteComponentStream(withJpeg), Stream("TImage", expected));
+}
+
 TEST(ComponentWriter, ImageStreamsCarryTheirGraphicAndBounds) {
-    TImage bounds;
-    bounds.Left = 10;
-    bounds.Top = -20;
-    bounds.Width = 30;
-    bounds.Height = 40;
+    TImage bounds = ImageAt(10, -20, 30, 40);
     bounds.Transparent = true;
     bounds.Visible = false;
     const std::string jpeg = SmallJpeg(12, 6);

@@ -11,9 +11,10 @@
 
 namespace {
 
+// A trailer field as the format lays it out: the text, padded with spaces to 20 bytes.
 std::string Field(std::string_view text) {
     std::string field(text);
-    field.resize(kTrailerFieldSize, ' ');
+    field.resize(20, ' ');
     return field;
 }
 
@@ -61,6 +62,66 @@ TEST(ContentTrailer, LocatesTheContentBlockFromTheEndOfTheFile) {
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, (TContentTrailer{293926, 940191}));
     EXPECT_EQ(content.ContentStart(*found), 647680);
+}
+
+// A saver file laid out by hand: a program, a picture stream, a sound, the settings stream
+// and the trailer, with every offset counted here rather than by the builder.
+TEST(ContentFile, ReadsASaverFileLaidOutByHand) {
+    using namespace hand;
+    using namespace std::string_literals;
+    const std::string program =
+        "\x7F"
+        "ELF"s +
+        std::string(996, 'p');
+    const std::string jpeg = SmallJpeg(16, 8);
+    const std::string picture =
+        Stream("TImage",
+               Prop("Left", Value(2, "\x07")) +
+                   Prop("Picture.Data", Value(10, Counted(Short("TJPEGImage") + Counted(jpeg)))));
+    const std::string sound = "RIFF" + std::string(500, 's');
+    const std::size_t pictureAt = 1000;
+    const std::size_t soundAt = pictureAt + picture.size();
+    const std::size_t settingsAt = soundAt + sound.size();
+    const std::string settings = Stream(
+        "TSSFileLocations", Prop("Title", Value(6, Short("Hand made"))) +
+                                Prop("PicCommaList", Value(6, Short(std::to_string(pictureAt)))) +
+                                Prop("SndCommaList", Value(6, Short(std::to_string(soundAt)))) +
+                                Prop("SndSizesCommaList", Value(6, Short("504"))) +
+                                Prop("SndFileNamesCommaList", Value(6, Short("a.wav"))));
+    const std::size_t contentLength = picture.size() + sound.size() + settings.size();
+    // A zero byte behind the digits of the first field; the second one filled with blanks in
+    // front, so that reading either a byte off shows.
+    const std::string offsetDigits = std::to_string(settingsAt);
+    const std::string trailer = Field(std::to_string(contentLength) + "\0junk"s) +
+                                std::string(20 - offsetDigits.size(), ' ') + offsetDigits;
+    const std::string bytes = program + picture + sound + settings + trailer;
+    ASSERT_EQ(bytes.size(), settingsAt + settings.size() + 40);
+    TTempFile file(bytes);
+
+    TContentFile content(file.Path());
+    const auto found = content.ReadTrailer();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->ContentLength, static_cast<std::int32_t>(contentLength));
+    EXPECT_EQ(found->SettingsOffset, static_cast<std::int32_t>(settingsAt));
+    EXPECT_EQ(content.ContentStart(*found), 1000);
+
+    const auto first = content.ReadFirstPicture();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Left, 7);
+    EXPECT_EQ(dynamic_cast<const TJPEGImage&>(*first->Picture.Graphic()).Data(), jpeg);
+
+    const auto read = content.ReadSettings();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Title, "Hand made");
+    ASSERT_EQ(read->PicCount(), 1);
+    EXPECT_EQ(content.ReadImageAt(read->GetPicOffset(0))->Left, 7);
+    ASSERT_EQ(read->SndCount(), 1);
+    EXPECT_EQ(bytes.substr(read->GetSndOffset(0), read->GetSndSize(0)), sound);
+
+    TSSFileLocations loaded;
+    content.LoadSettings(loaded, found->SettingsOffset);
+    EXPECT_EQ(loaded.GetSndFileName(0), "a.wav");
+    EXPECT_EQ(content.Stream().Position(), static_cast<std::int64_t>(bytes.size()) - 40);
 }
 
 TEST(ContentTrailer, FileShorterThanTheTrailerHasNone) {
@@ -111,9 +172,12 @@ TEST_F(SaverFile, BuilderRecordsEveryItemInTheSettingsAndTrailer) {
     const auto trailer = content.ReadTrailer();
     ASSERT_TRUE(trailer);
     EXPECT_EQ(content.ContentStart(*trailer), static_cast<std::int64_t>(program_.size()));
+    // The trailer from where the items really lie: the content after the program, and the
+    // settings stream, which is the last item.
+    const std::size_t settingsAt = bytes_.rfind("TPF0\x10TSSFileLocations");
     EXPECT_EQ(bytes_.substr(bytes_.size() - 40),
-              Field(std::to_string(trailer->ContentLength)) +
-                  Field(std::to_string(trailer->SettingsOffset)));
+              Field(std::to_string(bytes_.size() - 40 - program_.size())) +
+                  Field(std::to_string(settingsAt)));
 
     TSSFileLocations settings;
     content.LoadSettings(settings, trailer->SettingsOffset);

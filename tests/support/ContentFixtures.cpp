@@ -21,16 +21,35 @@ TTempFile::TTempFile(std::string_view bytes) {
 
 TTempFile::~TTempFile() { std::remove(path_.c_str()); }
 
-std::string ComponentStream(std::string_view className,
-                            const std::function<void(TComponentWriter&)>& writeProperties) {
-    TComponentWriter writer;
-    writer.WriteSignature();
-    writer.WriteShortString(className);
-    writer.WriteShortString("");
-    writeProperties(writer);
-    writer.WriteEnd();
-    writer.WriteEnd();
-    return writer.Bytes();
+namespace hand {
+
+std::string Byte(int value) { return std::string(1, static_cast<char>(value)); }
+
+std::string Le(std::int64_t value, int width) {
+    std::string bytes;
+    for (int i = 0; i < width; ++i)
+        bytes += static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF);
+    return bytes;
 }
+
+std::string Short(std::string_view bytes) {
+    return Byte(static_cast<int>(bytes.size())).append(bytes);
+}
+
+std::string Counted(std::string_view bytes, int unit) {
+    return Le(static_cast<std::int64_t>(bytes.size()) / unit, 4).append(bytes);
+}
+
+std::string Value(int tag, std::string_view payload) { return Byte(tag).append(payload); }
+
+std::string Prop(std::string_view path, std::string_view value) {
+    return Short(path).append(value);
+}
+
+std::string Stream(std::string_view className, std::string_view props) {
+    return ("TPF0" + Short(className) + Short("")).append(props).append(2, '\0');
+}
+
+}  // namespace hand
 
 std::string SmallJpeg(int width, int height) { return EncodeJpeg(*MakeGradient(width, height)); }

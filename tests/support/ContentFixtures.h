@@ -1,9 +1,7 @@
 #pragma once
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "content/ComponentWriter.h"
 
 // A file in the temporary directory holding the given bytes, removed when this ends.
 class TTempFile {
@@ -18,10 +16,27 @@ class TTempFile {
     std::string path_;
 };
 
-// A component stream of class `className` (empty component name, no children) whose
-// properties `writeProperties` writes.
-std::string ComponentStream(std::string_view className,
-                            const std::function<void(TComponentWriter&)>& writeProperties);
+// Component stream bytes put together by hand, never through the tag table that the reader
+// and the writer share, so that a mistake the two make alike shows. Callers write the tag
+// numbers and flag bits out where they use them.
+namespace hand {
+
+std::string Byte(int value);
+// `width` bytes of `value`, least significant first.
+std::string Le(std::int64_t value, int width);
+// A length byte, then the bytes.
+std::string Short(std::string_view bytes);
+// A 4-byte count of `unit`-byte units, then the bytes.
+std::string Counted(std::string_view bytes, int unit = 1);
+// A tag byte, then its payload.
+std::string Value(int tag, std::string_view payload = {});
+// A property: its name (path), then its value.
+std::string Prop(std::string_view path, std::string_view value);
+// "TPF0", `className`, an empty component name, `props`, the 0 that ends them and an empty
+// child list.
+std::string Stream(std::string_view className, std::string_view props);
+
+}  // namespace hand
 
 // A small JPEG file (a colour gradient).
 std::string SmallJpeg(int width = 16, int height = 8);

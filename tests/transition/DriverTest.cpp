@@ -109,6 +109,47 @@ TEST(Driver, FramesFollowStepAndDirectionOneDelayApart) {
     }
 }
 
+// Frames that take time to render: each frame's OnProgress moves the virtual clock on by
+// `cost` after the frame has been recorded. The next frame is paced from the moment the
+// previous one began, so the rendering time counts toward Delay.
+TEST(Driver, RenderingTimeCountsTowardTheDelay) {
+    struct Case {
+        bool threaded;
+        std::uint32_t cost;
+        std::vector<std::uint32_t> ticks;  // Step 25, Delay 40: frames at 25, 50, 75, 100
+    };
+    for (const Case& c : {
+             // The thread sleeps out what is left of Delay, or not at all.
+             Case{true, 15, {0, 40, 80, 120}},
+             Case{true, 39, {0, 40, 80, 120}},
+             Case{true, 40, {0, 40, 80, 120}},
+             Case{true, 55, {0, 55, 110, 165}},
+             // The loop waits until more than Delay has passed since the frame began.
+             Case{false, 15, {0, 41, 82, 123}},
+             Case{false, 40, {0, 41, 82, 123}},
+             Case{false, 41, {0, 41, 82, 123}},
+             Case{false, 55, {0, 55, 110, 165}},
+         }) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.threaded ? "threaded" : "loop") << ", frames of " << c.cost << " ms");
+        Driver d;
+        d.image->SetStep(25);
+        d.image->SetDelay(40);
+        d.image->SetThreaded(c.threaded);
+        const TNotifyEvent record = d.image->OnProgress;
+        d.image->OnProgress = [&](TObject* sender) {
+            record(sender);
+            d.app.Clock().Advance(c.cost);
+        };
+        d.Run(clBlue);
+        EXPECT_EQ(d.Progresses(), (std::vector<int>{25, 50, 75, 100}));
+        std::vector<std::uint32_t> ticks;
+        for (const Frame& f : d.frames) ticks.push_back(f.tick);
+        EXPECT_EQ(ticks, c.ticks);
+        EXPECT_EQ(d.completes, 1);
+    }
+}
+
 TEST(Driver, ExecuteAfterACompletedTransitionFirstShowsTheOldScreenAgain) {
     Driver d;
     d.image->SetStep(50);
@@ -215,7 +256,7 @@ TEST(Driver, StopFromAHandlerBetweenFramesKeepsTheMidFrame) {
     EXPECT_FALSE(d.image->Busy());
     EXPECT_EQ(d.image->Progress(), 12);
     EXPECT_EQ(d.image->NewBitmap(), nullptr);
-    const int edge = MulDiv(kW, 12, 100);
+    const int edge = 5;  // 12% of 40 columns, 4.8, rounded
     EXPECT_EQ(d.Shown(edge - 1, 0), clBlue);
     EXPECT_EQ(d.Shown(edge, 0), d.Background());
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/pictures/PictureLimit.h"
 #include "platform/system/Errors.h"
 
 namespace {
@@ -146,6 +147,7 @@ BmpLayout ReadLayout(std::string_view bytes) {
     layout.stride = (static_cast<std::uint64_t>(width) * layout.bitCount + 31) / 32 * 4;
     // Refuses sizes the data cannot fill before anything is allocated for them.
     if (!file.Holds(layout.pixelOffset, layout.stride * layout.height)) Invalid();
+    CheckPictureSize(layout.width, layout.height);
     return layout;
 }
 
@@ -153,7 +155,8 @@ void DecodeIndexedRow(const BmpLayout& layout, const std::uint8_t* src, std::uin
     const int bits = layout.bitCount;
     const unsigned valueMask = (1u << bits) - 1;
     for (int x = 0; x < layout.width; ++x, dst += 3) {
-        const int bit = x * bits;
+        // A row of 8-bit pixels may hold 2^31 of them: count its bits in 64 bits.
+        const std::uint64_t bit = static_cast<std::uint64_t>(x) * bits;
         const unsigned index = (src[bit / 8] >> (8 - bits - bit % 8)) & valueMask;
         std::memcpy(dst, &layout.palette[index * 3], 3);
     }

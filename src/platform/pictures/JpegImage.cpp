@@ -14,12 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pictures/PictureLimit.h"
 #include "platform/system/Errors.h"
 
 namespace {
 
-// Larger pictures would need gigabytes; a damaged header asks for them just as easily.
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+// Progressive pictures keep every coefficient of the whole picture, at full size whatever
+// the scale: about 3 bytes a pixel, 6 without chroma subsampling. Up to some 90 (or 40)
+// megapixels decode; beyond, libjpeg refuses, however little data the file holds.
+constexpr long kMaxLibjpegMemory = 256L << 20;
+// Smaller scales libjpeg-turbo decodes directly, largest first.
+constexpr unsigned kScaleDenominators[] = {1, 2, 4, 8};
 // Each progressive scan costs a pass over the whole picture; real files use about ten.
 constexpr int kMaxScans = 1000;
 
@@ -88,16 +93,29 @@ class Decompressor : public JpegSession<jpeg_decompress_struct, jpeg_destroy_dec
         progress_.progress_monitor = LimitScans;
         Run([&] {
             jpeg_create_decompress(info);  // clears everything but the error manager
+            info->mem->max_memory_to_use = kMaxLibjpegMemory;
             info->progress = &progress_;
             jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes.data()),
                          static_cast<unsigned long>(bytes.size()));
             jpeg_read_header(info, TRUE);
         });
-        if (std::uint64_t{info->image_width} * info->image_height > kMaxPixels)
-            ThrowJpegError(JERR_IMAGE_TOO_BIG);
+        ChooseScale();
     }
 
   private:
+    // Decodes a picture beyond the limit at the largest scale that fits: a very large
+    // photo still shows, and the saver shrinks it to the screen anyway.
+    void ChooseScale() {
+        jpeg_decompress_struct* info = Info();
+        for (unsigned denominator : kScaleDenominators) {
+            info->scale_num = 1;
+            info->scale_denom = denominator;
+            Run([&] { jpeg_calc_output_dimensions(info); });
+            if (PictureFits(info->output_width, info->output_height)) return;
+        }
+        ThrowPictureTooLarge(info->image_width, info->image_height);
+    }
+
     jpeg_progress_mgr progress_{};
 };
 
@@ -213,8 +231,8 @@ TJPEGImage::TJPEGImage(std::string jpegBytes) : data_(std::move(jpegBytes)) {
     if (data_.empty()) return;
     Decompressor jpeg(data_);
     const jpeg_decompress_struct* info = jpeg.Info();
-    width_ = static_cast<int>(info->image_width);
-    height_ = static_cast<int>(info->image_height);
+    width_ = static_cast<int>(info->output_width);
+    height_ = static_cast<int>(info->output_height);
     grayscale_ = info->jpeg_color_space == JCS_GRAYSCALE;
     progressive_ = info->progressive_mode != 0;
 }

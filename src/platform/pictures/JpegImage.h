@@ -7,14 +7,19 @@
 #include "platform/graphics/Graphic.h"
 
 // A JPEG picture: the header is parsed when the bytes are handed in, the pixels are
-// decoded at full size the first time the picture is drawn (or its bitmap is asked for).
+// decoded the first time the picture is drawn (or its bitmap is asked for). Pictures over
+// the pixel limit (PictureLimit.h) are decoded at 1/2, 1/4 or 1/8 of their size, the
+// largest that fits.
 class TJPEGImage final : public TGraphic {
   public:
-    // Throws EInvalidGraphic("JPEG error #N") with libjpeg's message code for a bad header
-    // (or a picture of more than 2^28 pixels). No bytes at all make an empty picture.
+    // Throws EInvalidGraphic("JPEG error #N") with libjpeg's message code for a bad header,
+    // or "Picture too large: ..." when even 1/8 does not fit. No bytes at all make an
+    // empty picture.
     explicit TJPEGImage(std::string jpegBytes);
     ~TJPEGImage() override;
 
+    // The size as decoded (smaller than the header's when scaled down), so that it always
+    // matches Bitmap().
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     bool Grayscale() const { return grayscale_; }
@@ -38,9 +43,9 @@ class TJPEGImage final : public TGraphic {
     mutable std::unique_ptr<TBitmap> decoded_;
 };
 
-// Decodes a whole JPEG at full size into 24-bit rows (grey-scale and CMYK pictures too);
-// damaged data throws EInvalidGraphic("JPEG error #N"). Missing scan data is filled in, as
-// libjpeg does, and is no error.
+// Decodes a whole JPEG into 24-bit rows (grey-scale and CMYK pictures too), at the size
+// TJPEGImage reports; damaged data throws EInvalidGraphic("JPEG error #N"). Missing scan
+// data is filled in, as libjpeg does, and is no error.
 std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes);
 
 // Encodes a bitmap as a baseline JPEG (fixtures, demo content and tools).

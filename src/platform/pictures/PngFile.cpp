@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/pictures/PictureLimit.h"
 #include "platform/system/Errors.h"
 
 namespace {
 
-// Larger pictures would need gigabytes; a damaged header asks for them just as easily.
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
 // Deflate shrinks data at most about 1032 times, and a pixel takes at least one bit, so
 // a header claiming more pixels than this per input byte lies.
 constexpr std::uint64_t kMaxPixelsPerByte = 8 * 1100;
@@ -33,8 +32,9 @@ std::unique_ptr<TBitmap> DecodePng(std::string_view bytes) {
     PngImage png;
     if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size())) png.Fail();
     const std::uint64_t pixels = std::uint64_t{png.image.width} * png.image.height;
-    if (pixels > kMaxPixels || pixels > bytes.size() * kMaxPixelsPerByte)
+    if (pixels > bytes.size() * kMaxPixelsPerByte)
         throw EInvalidGraphic("PNG image is not valid: too large");
+    CheckPictureSize(png.image.width, png.image.height);
 
     png.image.format = PNG_FORMAT_BGR;
     auto bitmap = std::make_unique<TBitmap>(static_cast<int>(png.image.width),

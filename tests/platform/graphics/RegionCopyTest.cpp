@@ -110,9 +110,12 @@ TEST(RegionCopy, RegionsOutliveTheThreadThatBuiltThem) {
         const TRegion dropped = TRegion::FromRects(rects);  // its storage goes to the cache
     });
     worker.join();
-    TRegion expected = TRegion::FromRects(rects);
-    expected.Combine(TRegion::Rect(0, 0, 1000, 150), TRegionOp::And);
-    EXPECT_EQ(built, expected);
+    // The lattice's even columns and odd rows, within the clip.
+    for (int y = -1; y <= 200; ++y)
+        for (int x = -1; x <= 1500; ++x) {
+            const bool in = x >= 0 && y >= 0 && x < 1000 && y < 150 && (x % 2 == 0 || y % 2 == 1);
+            ASSERT_EQ(built.Contains(x, y), in) << x << "," << y;
+        }
     built = TRegion();
     EXPECT_EQ(TRegion::FromRects(rects), TRegion::FromRects(rects));
 }

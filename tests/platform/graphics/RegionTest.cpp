@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <vector>
 
 #include "platform/graphics/Region.h"
@@ -154,11 +155,6 @@ TEST(RegionRoundRect, NormalisesClampsAndFallsBackToTheRectangle) {
         {TRegion::RoundRect(0, 0, 10, 8, 1, 8), TRegion::Rect(0, 0, 10, 8)},
         {TRegion::RoundRect(0, 0, 10, 8, 8, 0), TRegion::Rect(0, 0, 10, 8)},
         {TRegion::RoundRect(0, 0, 10, 8, -1, -6), TRegion::Rect(0, 0, 10, 8)},
-        // Reversed corners and negative ellipse sizes.
-        {TRegion::RoundRect(10, 8, 0, 0, -6, -4), TRegion::RoundRect(0, 0, 10, 8, 6, 4)},
-        // The ellipse is clamped to the rectangle.
-        {TRegion::RoundRect(0, 0, 10, 6, 100, 100), TRegion::RoundRect(0, 0, 10, 6, 10, 6)},
-        {TRegion::RoundRect(0, 0, 10, 6, 4, 100), TRegion::RoundRect(0, 0, 10, 6, 4, 6)},
         // No area, no pixels.
         {TRegion::RoundRect(3, 0, 3, 10, 6, 6), TRegion()},
         {TRegion::RoundRect(0, 5, 10, 5, 6, 6), TRegion()},
@@ -167,6 +163,129 @@ TEST(RegionRoundRect, NormalisesClampsAndFallsBackToTheRectangle) {
         SCOPED_TRACE(i);
         EXPECT_EQ(cases[i].given, cases[i].same);
         ExpectCanonical(cases[i].given);
+    }
+}
+
+// Rows given as [left, right); left == right for a row without pixels.
+struct Row {
+    int y, left, right;
+};
+
+// Each row of `region` listed in `rows` is one span with exactly those ends.
+void ExpectRows(const TRegion& region, const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        std::vector<TRegion::Span> spans;
+        region.ForEachBand([&](int top, int bottom, std::span<const TRegion::Span> band) {
+            if (top <= row.y && row.y < bottom) spans.assign(band.begin(), band.end());
+        });
+        const auto expected = row.left == row.right
+                                  ? std::vector<TRegion::Span>{}
+                                  : std::vector<TRegion::Span>{{row.left, row.right}};
+        EXPECT_EQ(spans, expected) << "row " << row.y;
+    }
+}
+
+// A corner is the quarter of the ellipse through the centres of the outermost pixels of
+// its ew x eh box: radii a = (ew - 1) / 2 and c = (eh - 1) / 2 between pixel centres. Row k
+// of a corner (k rows in from the top or bottom side) lies c - k from the ellipse's centre
+// and crosses it a * sqrt(1 - ((c - k) / c)^2) from there; the row's end is the nearest
+// whole pixel to that crossing, a half going towards the side.
+//
+// By hand for 10 x 10 with a 10 x 10 ellipse: a = c = 4.5, so the inset of row k is
+// 4.5 - 4.5 * sqrt(1 - ((4.5 - k) / 4.5)^2):
+//   k = 0: 4.5 - 0 = 4.5 -> 4;  k = 1: 4.5 - 4.5 * sqrt(0.395) = 1.67 -> 2;
+//   k = 2: 4.5 - 4.5 * sqrt(0.691) = 0.76 -> 1;  k = 3: 0.26 -> 0;  k = 4: 0.03 -> 0;
+// rows 5 to 9 mirror rows 4 to 0.
+TEST(RegionRoundRect, RowsEndAtTheNearestPixelToTheCornerEllipse) {
+    struct Case {
+        const char* what;
+        TRegion region;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"10 x 10, ellipse 10 x 10",
+         TRegion::RoundRect(0, 0, 10, 10, 10, 10),
+         {{-1, 0, 0},
+          {0, 4, 6},
+          {1, 2, 8},
+          {2, 1, 9},
+          {3, 0, 10},
+          {4, 0, 10},
+          {5, 0, 10},
+          {6, 0, 10},
+          {7, 1, 9},
+          {8, 2, 8},
+          {9, 4, 6},
+          {10, 0, 0}}},
+        // a = 3, c = 2: row 0 is the ellipse's top (inset 3), row 1 crosses at
+        // 3 - 3 * sqrt(0.75) = 0.40 -> 0.
+        {"9 x 7, ellipse 7 x 5",
+         TRegion::RoundRect(0, 0, 9, 7, 7, 5),
+         {{0, 3, 6}, {1, 0, 9}, {2, 0, 9}, {3, 0, 9}, {4, 0, 9}, {5, 0, 9}, {6, 3, 6}}},
+        // a = 4, c = 3.5: insets 4, 1.20 -> 1, 0.39 -> 0, 0.04 -> 0.
+        {"off the origin, ellipse 9 x 8",
+         TRegion::RoundRect(2, 1, 13, 9, 9, 8),
+         {{0, 0, 0},
+          {1, 6, 9},
+          {2, 3, 12},
+          {3, 2, 13},
+          {4, 2, 13},
+          {5, 2, 13},
+          {6, 2, 13},
+          {7, 3, 12},
+          {8, 6, 9},
+          {9, 0, 0}}},
+        // Normalised to (0, 0, 10, 8) with a 6 x 4 ellipse: a = 2.5, c = 1.5; insets 2.5 -> 2
+        // and 2.5 - 2.5 * sqrt(1 - 1 / 9) = 0.14 -> 0.
+        {"reversed corners, negative ellipse",
+         TRegion::RoundRect(10, 8, 0, 0, -6, -4),
+         {{0, 2, 8}, {1, 0, 10}, {2, 0, 10}, {5, 0, 10}, {6, 0, 10}, {7, 2, 8}, {8, 0, 0}}},
+        // Clamped to 10 x 6: a = 4.5, c = 2.5; insets 4.5 -> 4, 4.5 - 4.5 * 0.8 = 0.9 -> 1,
+        // 4.5 - 4.5 * sqrt(0.96) = 0.09 -> 0.
+        {"ellipse clamped to the box",
+         TRegion::RoundRect(0, 0, 10, 6, 100, 100),
+         {{0, 4, 6}, {1, 1, 9}, {2, 0, 10}, {3, 0, 10}, {4, 1, 9}, {5, 4, 6}}},
+        // Clamped to 4 x 6: a = 1.5, c = 2.5; insets 1.5 -> 1, 0.3 -> 0.
+        {"ellipse height clamped",
+         TRegion::RoundRect(0, 0, 10, 6, 4, 100),
+         {{0, 1, 9}, {1, 0, 10}, {2, 0, 10}, {3, 0, 10}, {4, 0, 10}, {5, 1, 9}}},
+        // The curve from the left half-way across 800 x 600: a = 799.5, c = 304.5, and row y
+        // is row y + 5 of the corner. Row 0 crosses 655.21 from the side, so it keeps the
+        // 145 columns 0 to 144; row 1 crosses at 641.57 -> 642; the middle row is whole.
+        {"curve from the left at X = 400",
+         TRegion::RoundRect(-1600, -5, 800, 605, 1600, 1600),
+         {{-6, 0, 0},
+          {-5, -801, 1},
+          {0, -945, 145},
+          {1, -958, 158},
+          {2, -971, 171},
+          {10, -1048, 248},
+          {50, -1259, 459},
+          {150, -1497, 697},
+          {300, -1600, 800},
+          {598, -958, 158},
+          {599, -945, 145}}},
+        // The ellipse from the centre at X = 400, Y = 300: 800 x 600 with corners of 720 x 540
+        // (a = 359.5, c = 269.5). Row 255 crosses 0.52 in, row 256 0.45: whole rows run
+        // from 256 to 343.
+        {"ellipse box at X = 400",
+         TRegion::RoundRect(0, 0, 800, 600, 720, 540),
+         {{0, 359, 441},
+          {1, 329, 471},
+          {2, 316, 484},
+          {10, 262, 538},
+          {100, 80, 720},
+          {255, 1, 799},
+          {256, 0, 800},
+          {300, 0, 800},
+          {343, 0, 800},
+          {344, 1, 799},
+          {599, 359, 441}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectRows(c.region, c.rows);
+        ExpectCanonical(c.region);
     }
 }
 
@@ -310,9 +429,11 @@ TEST(RegionPolygon, TrianglesSharingSidesTileWithoutGapOrOverlap) {
         EXPECT_EQ(all, tilings[i].whole);
     }
 
-    // Random pairs: two triangles on either side of a common side make up the quadrilateral.
+    // Random pairs on either side of a common side: they do not overlap, and every pixel
+    // whose centre lies on that side, between its ends, belongs to one of them.
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> coord(-20, 60);
+    int onSharedSides = 0;
     for (int round = 0; round < 100; ++round) {
         const TPoint a{coord(rng), coord(rng)}, b{coord(rng), coord(rng)};
         const TPoint c{coord(rng), coord(rng)}, d{coord(rng), coord(rng)};
@@ -322,14 +443,25 @@ TEST(RegionPolygon, TrianglesSharingSidesTileWithoutGapOrOverlap) {
         SCOPED_TRACE(round);
         const TPoint first[] = {a, b, c};
         const TPoint second[] = {b, a, d};
-        const TPoint quad[] = {a, c, b, d};
         TRegion overlap = TRegion::Polygon(first);
         overlap.Combine(TRegion::Polygon(second), TRegionOp::And);
         EXPECT_TRUE(overlap.IsEmpty());
         TRegion both = TRegion::Polygon(first);
         both.Combine(TRegion::Polygon(second), TRegionOp::Or);
-        EXPECT_EQ(both, TRegion::Polygon(quad));
+        for (int y = PixelSet::kMin; y < PixelSet::kMax; ++y)
+            for (int x = PixelSet::kMin; x < PixelSet::kMax; ++x) {
+                if (Cross(a, b, 2 * x + 1, 2 * y + 1) != 0) continue;
+                // Strictly between the ends: the centre's projection onto a->b.
+                const long long along = (2LL * b.X - 2LL * a.X) * (2 * x + 1 - 2LL * a.X) +
+                                        (2LL * b.Y - 2LL * a.Y) * (2 * y + 1 - 2LL * a.Y);
+                const long long length =
+                    4 * ((1LL * b.X - a.X) * (b.X - a.X) + (1LL * b.Y - a.Y) * (b.Y - a.Y));
+                if (along <= 0 || along >= length) continue;
+                ++onSharedSides;
+                EXPECT_TRUE(both.Contains(x, y)) << "gap at " << x << "," << y;
+            }
     }
+    EXPECT_GT(onSharedSides, 0) << "no pixel centre fell on a shared side";
 }
 
 TEST(RegionPolygon, CollinearOrTooFewPointsAreEmpty) {

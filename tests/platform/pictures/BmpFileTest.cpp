@@ -1,11 +1,16 @@
 #include "platform/pictures/BmpFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "LargestAllocation.h"
+#include "platform/pictures/PictureLimit.h"
 #include "platform/system/Errors.h"
 #include "support/TestPictures.h"
 
@@ -256,19 +261,53 @@ TEST(DecodeBmp, DamagedOrUnsupportedFilesAreNotValid) {
     }
 }
 
+// Little-endian unsigned value of `count` bytes at `at`.
+std::uint32_t Get(const std::string& bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// A damaged file either decodes to the size its header now declares, never more pixels than
+// the file has bits, or is refused with the reader's one message.
 TEST(DecodeBmp, AnyDamagedHeaderByteDecodesOrIsRefused) {
+    int decoded = 0, refused = 0;
     for (const ValidCase& c : ValidCases()) {
         const std::string bytes = MakeBmpBytes(c.recipe);
         for (std::size_t at = 0; at < 70 && at < bytes.size(); ++at)
             for (char value : {'\x00', '\x01', '\x7F', '\x80', '\xFF'}) {
                 std::string damaged = bytes;
                 damaged[at] = value;
+                SCOPED_TRACE(::testing::Message() << c.name << ", byte " << at << " set to "
+                                                  << (static_cast<int>(value) & 0xFF));
+                std::unique_ptr<TBitmap> bitmap;
                 try {
-                    DecodeBmp(damaged);
-                } catch (const EInvalidGraphic&) {
+                    bitmap = DecodeBmp(damaged);
+                } catch (const EInvalidGraphic& error) {
+                    EXPECT_STREQ(error.what(), "Bitmap image is not valid");
+                    ++refused;
+                    continue;
                 }
+                ++decoded;
+                const bool core = Get(damaged, 14, 4) == 12;
+                // Core headers hold unsigned 16-bit sizes, the others signed 32-bit ones.
+                const auto size = [&](std::size_t at) -> std::int64_t {
+                    if (core) return Get(damaged, at, 2);
+                    return static_cast<std::int32_t>(Get(damaged, at, 4));
+                };
+                const std::int64_t width = size(18);
+                const std::int64_t height = size(core ? 20 : 22);
+                EXPECT_EQ(bitmap->Width(), width);
+                EXPECT_EQ(bitmap->Height(), height < 0 ? -height : height);
+                EXPECT_LE(std::int64_t{bitmap->Width()} * bitmap->Height(),
+                          8 * static_cast<std::int64_t>(damaged.size()));
+                EXPECT_GE(bitmap->Stride(), 3 * bitmap->Width());
             }
     }
+    // Both outcomes occur, so neither branch above is dead.
+    EXPECT_GT(decoded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(EncodeBmp, WritesBottomUpRowsThatDecodeBack) {
@@ -280,6 +319,70 @@ TEST(EncodeBmp, WritesBottomUpRowsThatDecodeBack) {
     EXPECT_EQ(bytes.substr(54, 21),
               std::string(reinterpret_cast<const char*>(source->ScanLine(4)), 21));
     EXPECT_EQ(Pixels(*DecodeBmp(bytes)), Pixels(*source));
+}
+
+// `header`, then zeros up to `size` bytes: mapped, so hundreds of megabytes cost nothing
+// until they are read.
+class ZeroPaddedFile {
+  public:
+    ZeroPaddedFile(const std::string& header, std::size_t size) : size_(size) {
+        map_ = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (map_ == MAP_FAILED) throw std::runtime_error("mmap failed");
+        std::memcpy(map_, header.data(), header.size());
+    }
+    ~ZeroPaddedFile() { munmap(map_, size_); }
+    ZeroPaddedFile(const ZeroPaddedFile&) = delete;
+    ZeroPaddedFile& operator=(const ZeroPaddedFile&) = delete;
+    std::string_view Bytes() const { return {static_cast<const char*>(map_), size_}; }
+
+  private:
+    void* map_;
+    std::size_t size_;
+};
+
+TEST(DecodeBmp, PicturesOverTheLimitAreRefusedBeforeTheirPixelsAreTaken) {
+    struct Case {
+        int bitCount;
+        std::uint32_t width, height;
+        std::uint64_t stride;  // the row length the file must hold
+    };
+    // All their rows are there; the wide ones once made x * bits overflow an int.
+    const Case cases[] = {
+        {1, 16384, 16384, 2048},
+        {8, (1u << 28) + 1, 1, (1u << 28) + 4},
+        {4, (1u << 29) + 1, 1, (1u << 28) + 4},
+    };
+    for (const Case& c : cases) {
+        const BmpRecipe one{.bitCount = c.bitCount, .palette = {0, 0xFFFFFF}, .rows = {{1}}};
+        std::string header = MakeBmpBytes(one);
+        header.resize(header.size() - 4);  // the one padded row
+        Patch32(header, 18, c.width);
+        Patch32(header, 22, c.height);
+        const ZeroPaddedFile file(header, header.size() + c.stride * c.height);
+        std::string message;
+        const std::size_t largest = LargestAllocation([&] {
+            try {
+                DecodeBmp(file.Bytes());
+            } catch (const EInvalidGraphic& error) {
+                message = error.what();
+            }
+        });
+        const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_EQ(message, "Picture too large: " + size + " pixels (limit 67108864)");
+        EXPECT_LT(largest, 1u << 20) << size;
+    }
+
+    const std::string small = MakeBmpBytes(ValidCases()[2].recipe);  // 3 x 2
+    const TPictureLimitOverride atTheLimit(6);
+    EXPECT_NO_THROW(DecodeBmp(small));
+    const TPictureLimitOverride overTheLimit(5);
+    try {
+        DecodeBmp(small);
+        ADD_FAILURE() << "decoded";
+    } catch (const EInvalidGraphic& error) {
+        EXPECT_STREQ(error.what(), "Picture too large: 3 x 2 pixels (limit 5)");
+    }
 }
 
 }  // namespace

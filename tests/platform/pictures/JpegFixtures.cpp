@@ -65,11 +65,16 @@ std::string MakeJpeg(const TBitmap& source, JpegKind kind, int quality) {
         case JpegKind::Progressive:
             return Compress(rows, width, 3, JCS_EXT_BGR, JCS_YCbCr, true, quality);
         case JpegKind::Cmyk:
-            return Compress(rows, width, 4, JCS_CMYK, JCS_CMYK, false, quality);
         case JpegKind::Ycck:
-            return Compress(rows, width, 4, JCS_CMYK, JCS_YCCK, false, quality);
+            return MakeInkJpeg(rows, width, kind, quality);
     }
     return {};
+}
+
+std::string MakeInkJpeg(const std::vector<std::vector<std::uint8_t>>& rows, int width,
+                        JpegKind kind, int quality) {
+    const J_COLOR_SPACE fileSpace = kind == JpegKind::Ycck ? JCS_YCCK : JCS_CMYK;
+    return Compress(rows, width, 4, JCS_CMYK, fileSpace, false, quality);
 }
 
 std::size_t FindMarker(const std::string& jpeg, std::uint8_t code) {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
 
@@ -9,6 +10,10 @@
 // fixtures do not depend on the encoder under test.
 enum class JpegKind { Colour, Grey, Progressive, Cmyk, Ycck };
 std::string MakeJpeg(const TBitmap& source, JpegKind kind, int quality = 95);
+// A CMYK or YCCK JPEG from its stored samples: rows of C, M, Y and K bytes, each 255 minus
+// the ink, as Adobe writes them.
+std::string MakeInkJpeg(const std::vector<std::vector<std::uint8_t>>& rows, int width,
+                        JpegKind kind, int quality = 95);
 
 // The offset of the first marker FF `code`, or npos.
 std::size_t FindMarker(const std::string& jpeg, std::uint8_t code);

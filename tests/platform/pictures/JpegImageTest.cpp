@@ -13,6 +13,7 @@
 
 #include "JpegFixtures.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/pictures/PictureLimit.h"
 #include "platform/system/Errors.h"
 #include "support/TestPictures.h"
 
@@ -32,6 +33,16 @@ std::string GraphicError(Action&& action) {
 }
 
 std::string JpegError(int code) { return "JPEG error #" + std::to_string(code); }
+
+// `jpeg` with the size in its frame header (baseline or progressive) replaced.
+std::string WithSize(std::string jpeg, unsigned width, unsigned height) {
+    std::size_t sof = FindMarker(jpeg, 0xC0);
+    if (sof == std::string::npos) sof = FindMarker(jpeg, 0xC2);
+    EXPECT_NE(sof, std::string::npos);
+    PutBigEndian16(jpeg, sof + 5, height);
+    PutBigEndian16(jpeg, sof + 7, width);
+    return jpeg;
+}
 
 struct KindCase {
     JpegKind kind;
@@ -82,6 +93,49 @@ INSTANTIATE_TEST_SUITE_P(Kinds, JpegKinds,
                                          KindCase{JpegKind::Cmyk, false, false},
                                          KindCase{JpegKind::Ycck, false, false}));
 
+// Ink pictures store each channel as 255 minus the ink (Adobe's way); a colour is its
+// stored C, M or Y scaled by the stored K, so black ink darkens every colour alike.
+TEST(JpegImage, InkPicturesScaleEachColourByTheBlackChannel) {
+    struct Block {
+        std::uint8_t c, m, y, k;  // as stored
+        int red, green, blue;     // worked out by hand
+    };
+    const Block blocks[] = {
+        {255, 255, 255, 255, 255, 255, 255},  // no ink at all
+        {255, 255, 255, 0, 0, 0, 0},          // black ink only
+        {255, 255, 255, 128, 128, 128, 128},  // half black
+        {200, 100, 50, 255, 200, 100, 50},    // colour inks, no black
+        {200, 100, 50, 102, 80, 40, 20},      // the same under K = 0.4
+        {0, 255, 128, 204, 0, 204, 102},      // K = 0.8: 128 * 0.8 = 102.4
+        {255, 0, 0, 51, 51, 0, 0},            // K = 0.2
+        {60, 180, 240, 153, 36, 108, 144},    // K = 0.6
+    };
+    // One row of flat 16 x 16 blocks: whole MCUs, so neither subsampling nor the DCT blurs
+    // their centres.
+    constexpr int kBlock = 16;
+    const int width = kBlock * static_cast<int>(std::size(blocks));
+    std::vector<std::vector<std::uint8_t>> rows(kBlock);
+    for (auto& row : rows)
+        for (const Block& b : blocks)
+            for (int x = 0; x < kBlock; ++x) row.insert(row.end(), {b.c, b.m, b.y, b.k});
+
+    for (JpegKind kind : {JpegKind::Cmyk, JpegKind::Ycck}) {
+        const TJPEGImage jpeg(MakeInkJpeg(rows, width, kind, 100));
+        const TBitmap& decoded = jpeg.Bitmap();
+        ASSERT_EQ(decoded.Width(), width);
+        for (std::size_t i = 0; i < std::size(blocks); ++i) {
+            const TColor got =
+                BitmapPixel(decoded, static_cast<int>(i) * kBlock + kBlock / 2, kBlock / 2);
+            const Block& b = blocks[i];
+            SCOPED_TRACE(::testing::Message() << (kind == JpegKind::Ycck ? "YCCK" : "CMYK")
+                                              << " block " << i << ": got 0x" << std::hex << got);
+            EXPECT_NEAR(static_cast<int>(got & 0xFF), b.red, 2);
+            EXPECT_NEAR(static_cast<int>(got >> 8 & 0xFF), b.green, 2);
+            EXPECT_NEAR(static_cast<int>(got >> 16 & 0xFF), b.blue, 2);
+        }
+    }
+}
+
 TEST(JpegImage, GreyPictureDrawsScaledInto24BitRows) {
     const TJPEGImage jpeg(MakeJpeg(*MakeGradient(20, 10), JpegKind::Grey));
     TBitmap target(40, 20);
@@ -97,12 +151,6 @@ TEST(JpegImage, DamagedHeadersFailWithLibjpegsMessageCode) {
     const std::string good = MakeJpeg(*MakeGradient(16, 16), JpegKind::Colour);
     const std::size_t sof = FindMarker(good, 0xC0);
     ASSERT_NE(sof, std::string::npos);
-    const auto withSize = [&](unsigned width, unsigned height) {
-        std::string bytes = good;
-        PutBigEndian16(bytes, sof + 5, height);
-        PutBigEndian16(bytes, sof + 7, width);
-        return bytes;
-    };
     struct Case {
         const char* name;
         std::string bytes;
@@ -113,9 +161,8 @@ TEST(JpegImage, DamagedHeadersFailWithLibjpegsMessageCode) {
         {"start marker only", "\xFF\xD8", 0},
         {"cut inside the tables", good.substr(0, sof - 10), 0},
         {"cut before the first scan", good.substr(0, FindMarker(good, 0xDA)), JERR_SOF_NO_SOS},
-        {"zero width", withSize(0, 16), JERR_EMPTY_IMAGE},
-        {"2^28 pixels and one row more", withSize(16384, 16385), JERR_IMAGE_TOO_BIG},
-        {"largest size a JPEG allows", withSize(65500, 65500), JERR_IMAGE_TOO_BIG},
+        {"zero width", WithSize(good, 0, 16), JERR_EMPTY_IMAGE},
+        {"wider than a JPEG allows", WithSize(good, 65501, 16), JERR_IMAGE_TOO_BIG},
     };
     for (const Case& c : cases) {
         const std::string message = GraphicError([&] { TJPEGImage jpeg(c.bytes); });
@@ -124,9 +171,85 @@ TEST(JpegImage, DamagedHeadersFailWithLibjpegsMessageCode) {
         else
             EXPECT_THAT(message, MatchesRegex("JPEG error #[0-9]+")) << c.name;
     }
-    // The limit itself is allowed; the header alone costs nothing.
-    const TJPEGImage largest(withSize(16384, 16384));
-    EXPECT_EQ(largest.Width(), 16384);
+}
+
+TEST(JpegImage, HugeHeadersReportTheScaledSizeThatFitsTheLimit) {
+    const std::string good = MakeJpeg(*MakeGradient(16, 16), JpegKind::Colour);
+    struct Case {
+        unsigned width, height;
+        int shownWidth, shownHeight;
+    };
+    // 2^26 pixels fit; halves, quarters and eighths round up.
+    const Case cases[] = {
+        {8192, 8192, 8192, 8192},
+        {8193, 8192, 4097, 4096},
+        {16384, 16385, 4096, 4097},
+        {65500, 65500, 8188, 8188},
+    };
+    for (const Case& c : cases) {
+        const TJPEGImage jpeg(WithSize(good, c.width, c.height));
+        EXPECT_EQ(jpeg.Width(), c.shownWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(jpeg.Height(), c.shownHeight) << c.width << "x" << c.height;
+    }
+}
+
+// Each pixel the mean of the `factor` x `factor` block it stands for.
+std::unique_ptr<TBitmap> Shrunk(const TBitmap& source, int factor) {
+    const int width = (source.Width() + factor - 1) / factor;
+    const int height = (source.Height() + factor - 1) / factor;
+    auto shrunk = std::make_unique<TBitmap>(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned sum[3] = {}, count = 0;
+            for (int sy = y * factor; sy < std::min((y + 1) * factor, source.Height()); ++sy)
+                for (int sx = x * factor; sx < std::min((x + 1) * factor, source.Width()); ++sx) {
+                    const TColor c = BitmapPixel(source, sx, sy);
+                    for (int i = 0; i < 3; ++i) sum[i] += c >> (8 * i) & 0xFF;
+                    ++count;
+                }
+            TColor mean = 0;
+            for (int i = 0; i < 3; ++i) mean |= (sum[i] + count / 2) / count << (8 * i);
+            SetBitmapPixel(*shrunk, x, y, mean);
+        }
+    return shrunk;
+}
+
+TEST(JpegImage, PicturesOverTheLimitDecodeAtTheLargestScaleThatFits) {
+    const auto source = MakeGradient(67, 45);  // 3015 pixels
+    const std::string bytes = MakeJpeg(*source, JpegKind::Colour);
+    struct Case {
+        std::uint64_t limit;
+        int factor;  // 0: refused
+    };
+    const Case cases[] = {{3015, 1}, {3014, 2}, {782, 2}, {781, 4},
+                          {204, 4},  {203, 8},  {54, 8},  {53, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const TPictureLimitOverride limit(c.limit);
+        if (c.factor == 0) {
+            const std::string refused = "Picture too large: 67 x 45 pixels (limit 53)";
+            EXPECT_EQ(GraphicError([&] { TJPEGImage jpeg(bytes); }), refused);
+            EXPECT_EQ(GraphicError([&] { DecodeJpeg(bytes); }), refused);
+            continue;
+        }
+        const TJPEGImage jpeg(bytes);
+        const auto expected = Shrunk(*source, c.factor);
+        EXPECT_EQ(jpeg.Width(), expected->Width());
+        EXPECT_EQ(jpeg.Height(), expected->Height());
+        ASSERT_EQ(jpeg.Bitmap().Width(), expected->Width());
+        ASSERT_EQ(jpeg.Bitmap().Height(), expected->Height());
+        EXPECT_LT(MeanChannelDifference(jpeg.Bitmap(), *expected), 3.0);
+        EXPECT_EQ(DecodeJpeg(bytes)->Width(), expected->Width());
+    }
+}
+
+TEST(JpegImage, ProgressiveHeaderClaimingMoreThanLibjpegMayKeepIsRefused) {
+    // Progressive decoding keeps the coefficients of the whole picture at full size
+    // (some 800 MB here), whatever the scale the pixels come out at.
+    const std::string good = MakeJpeg(*MakeGradient(16, 16), JpegKind::Progressive);
+    const TJPEGImage jpeg(WithSize(good, 16384, 16384));
+    EXPECT_EQ(jpeg.Width(), 8192);
+    EXPECT_EQ(GraphicError([&] { jpeg.Bitmap(); }), JpegError(JERR_NO_BACKING_STORE));
 }
 
 // Rows [first, last) of two bitmaps are equal.

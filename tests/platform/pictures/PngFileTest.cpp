@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "LargestAllocation.h"
+#include "platform/pictures/PictureLimit.h"
 #include "platform/system/Errors.h"
 #include "support/TestPictures.h"
 
@@ -36,6 +38,17 @@ std::string WritePng(int width, int height, png_uint_32 format,
 
 void PutBig32(std::string& bytes, std::size_t offset, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+// A real PNG's signature and header, claiming width x height (with a correct checksum),
+// and the start of its data.
+std::string Claiming(std::uint32_t width, std::uint32_t height) {
+    const std::string good = EncodePng(*MakeGradient(20, 20));
+    std::string bytes = good.substr(0, 33);
+    PutBig32(bytes, 16, width);
+    PutBig32(bytes, 20, height);
+    PutBig32(bytes, 29, crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17));
+    return bytes + good.substr(33, 60);
 }
 
 std::string GraphicError(std::string_view bytes) {
@@ -84,17 +97,27 @@ TEST(Png, DamagedFilesAreNotValid) {
     const std::string good = EncodePng(*MakeGradient(20, 20));
     std::string badCrc = good;
     badCrc[good.find("IDAT") + 6] ^= 0x55;
-    // A header claiming 100000 x 100000 pixels, with a correct checksum, and little data.
-    std::string huge = good.substr(0, 33);
-    PutBig32(huge, 16, 100000);
-    PutBig32(huge, 20, 100000);
-    PutBig32(huge, 29, crc32(0, reinterpret_cast<const Bytef*>(huge.data() + 12), 17));
-    huge += good.substr(33, 60);
+    const std::string huge = Claiming(100000, 100000);  // and little data
 
     for (const std::string& bytes : {std::string(), std::string("GIF89a"), good.substr(0, 40),
                                      good.substr(0, good.size() - 20), badCrc, huge})
         EXPECT_THAT(GraphicError(bytes), StartsWith("PNG image is not valid")) << bytes.size();
     EXPECT_EQ(GraphicError(huge), "PNG image is not valid: too large");
+}
+
+TEST(Png, PicturesOverTheLimitAreRefusedBeforeTheirPixelsAreTaken) {
+    // One column over 2^26 pixels; the padding makes the file long enough to fill them.
+    const std::string huge = Claiming(8193, 8192) + std::string(8192, '\0');
+    std::string message;
+    EXPECT_LT(LargestAllocation([&] { message = GraphicError(huge); }), 1u << 20);
+    EXPECT_EQ(message, "Picture too large: 8193 x 8192 pixels (limit 67108864)");
+
+    const std::string picture = EncodePng(*MakeGradient(20, 20));
+    for (const auto& [limit, expected] : {std::pair<std::uint64_t, std::string>{400, ""},
+                                          {399, "Picture too large: 20 x 20 pixels (limit 399)"}}) {
+        const TPictureLimitOverride lowered(limit);
+        EXPECT_EQ(GraphicError(picture), expected);
+    }
 }
 
 TEST(Png, EmptyBitmapCannotBeWritten) { EXPECT_THROW(EncodePng(TBitmap(0, 3)), EInvalidGraphic); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "platform/system/Random.h"
@@ -43,9 +44,35 @@ TEST_F(RandomTest, ZeroGivesZeroButStillAdvances) {
     EXPECT_EQ(Random(100), 3);  // the second value of the sequence
 }
 
+// Milliseconds since midnight UTC, read from the system clock through the C library.
+std::uint32_t MillisecondOfDayUtc() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm utc{};
+    gmtime_r(&now.tv_sec, &utc);
+    return static_cast<std::uint32_t>(((utc.tm_hour * 60 + utc.tm_min) * 60 + utc.tm_sec) * 1000 +
+                                      now.tv_nsec / 1'000'000);
+}
+
 TEST_F(RandomTest, RandomizeSeedsWithMillisecondsOfTheDay) {
-    Randomize();
-    EXPECT_LT(GetRandSeed(), 24u * 60 * 60 * 1000);
+    for (const std::uint32_t previous : {0u, 0xFFFFFFFFu, 86'399'999u}) {
+        SetRandSeed(previous);
+        const std::uint32_t before = MillisecondOfDayUtc();
+        Randomize();
+        const std::uint32_t seed = GetRandSeed();
+        const std::uint32_t after = MillisecondOfDayUtc();
+        SCOPED_TRACE(::testing::Message() << "before " << before << ", after " << after);
+        if (before <= after) {
+            EXPECT_GE(seed, before);
+            EXPECT_LE(seed, after);
+        } else {  // midnight passed during the call
+            EXPECT_TRUE(seed >= before || seed <= after) << seed;
+            EXPECT_LT(seed, 86'400'000u);
+        }
+        if (before != previous && after != previous) {
+            EXPECT_NE(seed, previous);
+        }
+    }
 }
 
 }  // namespace

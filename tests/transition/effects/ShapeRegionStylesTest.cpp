@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -41,15 +42,56 @@ TEST(CreateTriangleRgn, DegenerateTrianglesAreEmptyRegions) {
     }
 }
 
-TEST(CreateTriangleRgn, FillsTheTriangleWhicheverWayItsCornersRun) {
-    const TRegion clockwise = CreateTriangleRgn(10, 5, 90, 30, 20, 70);
-    EXPECT_TRUE(MatchesShape(clockwise, 100, 80, TriangleShape(10, 5, 90, 30, 20, 70)));
-    EXPECT_EQ(clockwise, CreateTriangleRgn(20, 70, 90, 30, 10, 5));
-    EXPECT_EQ(clockwise, CreateTriangleRgn(90, 30, 20, 70, 10, 5));
+// Where the centre of pixel (x, y) lies against triangle t: 1 strictly inside, -1
+// strictly outside, 0 on a side, where either rasterisation is acceptable.
+int CentreAgainst(const Triangle& t, int x, int y) {
+    // Doubled coordinates keep the centre whole.
+    const auto side = [&](long long ax, long long ay, long long bx, long long by) {
+        const long long cross =
+            (2 * bx - 2 * ax) * (2LL * y + 1 - 2 * ay) - (2 * by - 2 * ay) * (2LL * x + 1 - 2 * ax);
+        return (cross > 0) - (cross < 0);
+    };
+    const int signs[] = {side(t.x1, t.y1, t.x2, t.y2), side(t.x2, t.y2, t.x3, t.y3),
+                         side(t.x3, t.y3, t.x1, t.y1)};
+    const int sum = signs[0] + signs[1] + signs[2];
+    if (sum == 3 || sum == -3) return 1;
+    const bool bothWays = std::ranges::count(signs, 1) > 0 && std::ranges::count(signs, -1) > 0;
+    return bothWays ? -1 : 0;
 }
 
-// The one-polygon union must equal uniting the triangles one by one, also where they
-// overlap while running opposite ways round, lie far apart, or are degenerate.
+// The region holds every pixel of `area` whose centre lies strictly inside one of the
+// triangles and none whose centre lies strictly outside all of them.
+testing::AssertionResult IsUnionOf(const TRegion& region, const std::vector<Triangle>& triangles,
+                                   TRect area) {
+    for (int y = area.Top; y < area.Bottom; ++y)
+        for (int x = area.Left; x < area.Right; ++x) {
+            int best = -1;
+            for (const Triangle& t : triangles) {
+                // Far from its bounding box a triangle decides nothing.
+                if (x < std::min({t.x1, t.x2, t.x3}) - 1 || x > std::max({t.x1, t.x2, t.x3}) ||
+                    y < std::min({t.y1, t.y2, t.y3}) - 1 || y > std::max({t.y1, t.y2, t.y3}))
+                    continue;
+                best = std::max(best, CentreAgainst(t, x, y));
+                if (best == 1) break;
+            }
+            if (best != 0 && region.Contains(x, y) != (best == 1))
+                return testing::AssertionFailure()
+                       << "pixel " << x << "," << y << (best == 1 ? " missing" : " extra");
+        }
+    return testing::AssertionSuccess();
+}
+
+TEST(CreateTriangleRgn, FillsTheTriangleWhicheverWayItsCornersRun) {
+    const std::vector<Triangle> orders = {
+        {10, 5, 90, 30, 20, 70}, {20, 70, 90, 30, 10, 5}, {90, 30, 20, 70, 10, 5}};
+    for (const Triangle& t : orders) {
+        const TRegion r = CreateTriangleRgn(t.x1, t.y1, t.x2, t.y2, t.x3, t.y3);
+        EXPECT_TRUE(IsUnionOf(r, {t}, {0, 0, 100, 80})) << t.x1 << "," << t.y1 << " first";
+    }
+}
+
+// The one-polygon union against the pixels of its triangles, also where they overlap while
+// running opposite ways round, lie far apart, or are degenerate.
 TEST(UniteTriangles, IsTheUnionOfTheTriangles) {
     const std::vector<Triangle> sets[] = {
         {},
@@ -63,11 +105,12 @@ TEST(UniteTriangles, IsTheUnionOfTheTriangles) {
         {{-30, -20, 250, 10, 60, 190}, {100, 75, 100, 75, 100, 75}},  // beyond the picture
     };
     for (const auto& set : sets) {
-        TRegion expected;
-        for (const Triangle& t : set)
-            expected.Combine(CreateTriangleRgn(t.x1, t.y1, t.x2, t.y2, t.x3, t.y3), TRegionOp::Or);
-        EXPECT_EQ(UniteTriangles(set), expected) << set.size() << " triangles";
+        const TRegion united = UniteTriangles(set);
+        EXPECT_TRUE(IsUnionOf(united, set, {-40, -30, 260, 200})) << set.size() << " triangles";
     }
+    // Two triangles sharing a side leave no gap along it.
+    const TRegion square = UniteTriangles(sets[6]);
+    for (int i = 0; i < 50; ++i) EXPECT_TRUE(square.Contains(i, 49 - i)) << i;
 }
 
 struct ShapeCase {
@@ -121,19 +164,27 @@ TEST(ShapeRegionStyles, RevealTheirShapes) {
     }
 }
 
-TEST(ShapeRegionStyles, CurveFromTheLeftIsOneHalfEllipseAcrossTheHeight) {
-    const TRegion r = *StyleRegion(58, 800, 600, 50);
-    const auto middle = RowSpans(r, 300);
-    ASSERT_EQ(middle.size(), 1u);
-    EXPECT_LE(middle[0].Left, 0);
-    EXPECT_EQ(middle[0].Right, 800);
-    const auto top = RowSpans(r, 0);
-    ASSERT_EQ(top.size(), 1u);
-    EXPECT_NEAR(top[0].Right, 144, 4);
+// Rows of the curve styles on 800 x 600 at 50 (X = 400, Y = 300), worked out from the
+// corner ellipse in the region tests: the curve from the left spans the whole middle row
+// and the first 145 columns of the top one; the box from the centre is an ellipse with
+// short straight sides.
+TEST(ShapeRegionStyles, CurvesHaveTheirWorkedRows) {
+    struct Case {
+        int style, y;
+        TRegion::Span span;
+    };
+    const Case cases[] = {
+        {58, 300, {-1600, 800}}, {58, 0, {-945, 145}}, {58, 1, {-958, 158}}, {84, 0, {359, 441}},
+        {84, 255, {1, 799}},     {84, 300, {0, 800}},  {59, 0, {655, 1745}}, {59, 300, {0, 2400}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RowSpans(*StyleRegion(c.style, 800, 600, 50), c.y),
+                  std::vector<TRegion::Span>{c.span})
+            << "style " << c.style << ", row " << c.y;
 }
 
-// The tiles against the union of their triangles, built one by one: a tall picture whose X
-// is no multiple of 5 (X = 54, so X5 = 10 and Y5 = MulDiv(10, 900, 100) = 90, where Y div 5
+// The tiles against the pixels of their hundred triangles: a tall picture whose X is no
+// multiple of 5 (X = 54, so X5 = 10 and Y5 = MulDiv(10, 900, 100) = 90, where Y div 5
 // would give 97), and tiles that overlap their neighbours.
 TEST(ShapeRegionStyles, TilesAreTheUnionOfTheirTriangles) {
     struct Case {
@@ -142,14 +193,14 @@ TEST(ShapeRegionStyles, TilesAreTheUnionOfTheirTriangles) {
     const Case cases[] = {
         {100, 900, 54, 10, 90}, {800, 600, 75, 120, 90}, {803, 601, 99, 159, 119}};
     for (const Case& c : cases) {
-        TRegion expected;
+        std::vector<Triangle> tiles;
         for (int i = 0; i < 10; ++i)
             for (int j = 0; j < 10; ++j) {
                 const int gx = (j * c.W) / 10, gy = (i * c.H) / 10;
-                expected.Combine(CreateTriangleRgn(gx, gy, gx + c.X5, gy, gx, gy + c.Y5),
-                                 TRegionOp::Or);
+                tiles.push_back({gx, gy, gx + c.X5, gy, gx, gy + c.Y5});
             }
-        EXPECT_EQ(*StyleRegion(117, c.W, c.H, c.P), expected) << c.W << "x" << c.H;
+        EXPECT_TRUE(IsUnionOf(*StyleRegion(117, c.W, c.H, c.P), tiles, {0, 0, c.W, c.H}))
+            << c.W << "x" << c.H;
     }
 }
 

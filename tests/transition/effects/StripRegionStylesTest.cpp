@@ -92,7 +92,7 @@ TEST(RaggedStyles, JitterEveryEndByLessThanASeventhOfTheWidth) {
     int lowest = 0, highest = 0;
     for (int p = 1; p <= 99; ++p) {
         const TRegion r = *StyleRegion(65, 700, 600, p);
-        const int X = MulDiv(700, p, 100);
+        const int X = 7 * p;
         for (int i = 0; i < 600; i += 5) {
             // The strip runs from the edge to its jittered end, on either side of the edge.
             const auto spans = RowSpans(r, i);
