@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: setup build demo test asan fuzz bench format clean
+.PHONY: setup build demo test asan tsan fuzz bench format clean
 
 setup:
 	@bash scripts/setup
@@ -29,6 +29,14 @@ asan: setup
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS) -L unit
 
+# The test programs that start threads, under ThreadSanitizer. Each test runs up to three times,
+# so that a race has more than one chance to show; the first report fails the run.
+tsan: setup
+	cmake -S . -B build-tsan -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVEX_TSAN=ON -DTOLVEX_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target threaded_tests
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
+	    ctest --output-on-failure -j $(JOBS) -L threads --no-tests=error --repeat until-fail:3
+
 # Builds the libFuzzer targets with clang and replays their corpus.
 fuzz: setup
 	CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -43,4 +51,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

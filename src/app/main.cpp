@@ -1,9 +1,14 @@
 // The tolvex program. Until the saver window arrives it tells what slideshow it carries.
 #include <iostream>
+#include <memory>
 
 #include "content/ContentFile.h"
+#include "platform/app/Application.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 
 int main() {
+    // The SDL back end replaces this one together with the saver window.
+    Application.SetBackend(std::make_unique<THeadlessBackend>());
     try {
         TContentFile self;
         const auto settings = self.ReadSettings();

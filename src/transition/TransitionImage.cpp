@@ -36,7 +36,7 @@ TCustomTransitionImage::TCustomTransitionImage(TComponent* owner)
       paintBuffer_(std::make_unique<TBitmap>()),
       flags_(std::make_shared<TTransitionFlags>()) {
     SetControlStyle(ControlStyle() | csOpaque);
-    flags_->Control = this;
+    flags_->Step = [this](std::uint64_t serial) { StepFromThread(serial); };
     picture_->OnChange = [this] { PictureChanged(this); };
     bgPicture_->OnChange = [this] { BgPictureChanged(this); };
     SetBounds(Left(), Top(), 100, 100);
@@ -53,7 +53,7 @@ TCustomTransitionImage::~TCustomTransitionImage() {
             thread->WaitFor();
         }
     }
-    flags_->Control = nullptr;
+    flags_->Step = nullptr;
     picture_->OnChange = nullptr;
     bgPicture_->OnChange = nullptr;
 }

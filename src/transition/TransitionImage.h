@@ -100,8 +100,6 @@ class TCustomTransitionImage : public TGraphicControl {
     void AdjustClientSize();
 
   private:
-    friend class TAnimateThread;
-
     void PrepareTransition();
     void Animate();
     void AnimateInLoop();
@@ -110,7 +108,7 @@ class TCustomTransitionImage : public TGraphicControl {
     void ReleaseTransitionBitmaps();
     std::uint8_t NextProgress() const;
     void DetachThread();
-    void StepFromThread(std::uint64_t serial);  // the thread's NextFrame
+    void StepFromThread(std::uint64_t serial);  // the thread's frame step
     void ThreadFinished(std::uint64_t serial);  // the thread's OnTerminate
     bool InFrameOfCurrentThread() const {
         return threadFrameSerial_ != 0 && threadFrameSerial_ == animateSerial_;

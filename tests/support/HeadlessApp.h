@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/app/Clock.h"
-#include "platform/app/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Color.h"
 #include "platform/pictures/Picture.h"

@@ -2,9 +2,12 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <regex>
 
 #include "Render.h"
+#include "platform/app/Application.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/system/Errors.h"
 
 namespace {
@@ -52,6 +55,8 @@ int main(int argc, char** argv) {
         return Fail(e.what());
     }
 
+    // The frames are rendered off screen: the control's window lives on the headless back end.
+    Application.SetBackend(std::make_unique<THeadlessBackend>());
     try {
         if (!size.empty()) ParseSize(size, options);
         if (!options.frames.empty() && !options.sheet.empty())

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "platform/app/Clock.h"
-#include "platform/app/HeadlessBackend.h"
 #include "platform/app/Thread.h"
 #include "platform/app/Timer.h"
 #include "platform/app/Window.h"
+#include "platform/system/Errors.h"
 
 TApplication Application;
 
@@ -16,8 +16,7 @@ struct TApplication::SyncCall {
     bool done = false;
 };
 
-TApplication::TApplication()
-    : backend_(std::make_unique<THeadlessBackend>()), mainThread_(std::this_thread::get_id()) {}
+TApplication::TApplication() : mainThread_(std::this_thread::get_id()) {}
 
 TApplication::~TApplication() {
     // Threads still running at the end are told to stop and waited for while the loop's
@@ -36,8 +35,9 @@ TApplication::~TApplication() {
     keptThreads_.clear();
 }
 
-void TApplication::SetBackend(std::unique_ptr<TBackend> backend) {
-    backend_ = backend ? std::move(backend) : std::make_unique<THeadlessBackend>();
+TBackend& TApplication::Backend() {
+    if (!backend_) throw Exception("No back end installed");
+    return *backend_;
 }
 
 template <typename F>
@@ -50,7 +50,7 @@ void TApplication::Guarded(F&& f) {
 }
 
 void TApplication::ProcessMessages() {
-    backend_->ClearWake();
+    Backend().ClearWake();
     while (DispatchOne()) {
     }
 }
@@ -67,11 +67,11 @@ bool TApplication::DispatchOne() {
 }
 
 void TApplication::HandleMessage() {
-    backend_->ClearWake();
+    Backend().ClearWake();
     if (DispatchOne()) return;
     bool done = true;
     if (OnIdle) Guarded([&] { OnIdle(this, done); });
-    if (done && !terminated_) backend_->WaitEvent(NextTimerDue());
+    if (done && !terminated_) Backend().WaitEvent(NextTimerDue());
 }
 
 void TApplication::Run() {
@@ -79,8 +79,9 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() {
+    TBackend& backend = Backend();
     terminated_ = true;
-    backend_->Wake();
+    backend.Wake();
 }
 
 void TApplication::WaitForEventOrDeadline(std::uint32_t deadline) {
@@ -89,24 +90,27 @@ void TApplication::WaitForEventOrDeadline(std::uint32_t deadline) {
     if (remaining <= 0) return;
     std::uint64_t until = Clock().Now() + static_cast<std::uint64_t>(remaining);
     if (const auto timer = NextTimerDue()) until = std::min(until, *timer);
-    backend_->WaitEvent(until);
+    Backend().WaitEvent(until);
 }
 
 void TApplication::PostMessage(HWND window, std::uint32_t msg, std::uintptr_t wParam,
                                std::intptr_t lParam) {
+    // Looked up first, so that without a back end nothing is left queued.
+    TBackend& backend = Backend();
     {
         std::lock_guard lock(mutex_);
         posted_.push_back({window, {.Msg = msg, .WParam = wParam, .LParam = lParam}, {}});
     }
-    backend_->Wake();
+    backend.Wake();
 }
 
 void TApplication::Queue(std::function<void()> call) {
+    TBackend& backend = Backend();
     {
         std::lock_guard lock(mutex_);
         posted_.push_back({0, {}, std::move(call)});
     }
-    backend_->Wake();
+    backend.Wake();
 }
 
 void TApplication::Synchronize(const std::function<void()>& call) {
@@ -114,12 +118,13 @@ void TApplication::Synchronize(const std::function<void()>& call) {
         call();
         return;
     }
+    TBackend& backend = Backend();
     auto request = std::make_shared<SyncCall>();
     request->call = call;
     std::unique_lock lock(mutex_);
     sync_.push_back(request);
     changed_.notify_all();
-    backend_->Wake();
+    backend.Wake();
     changed_.wait(lock, [&] { return request->done; });
     if (request->error) std::rethrow_exception(request->error);
 }
@@ -173,7 +178,7 @@ void TApplication::WaitForThreads() {
             std::lock_guard lock(mutex_);
             if (keptThreads_.empty()) return;
         }
-        backend_->WaitEvent(std::nullopt);
+        Backend().WaitEvent(std::nullopt);
     }
 }
 
@@ -184,9 +189,9 @@ void TApplication::HandleException(std::exception_ptr error) {
         if (OnException)
             OnException(this, e);
         else
-            backend_->ShowError(e.what());
+            Backend().ShowError(e.what());
     } catch (...) {
-        backend_->ShowError("Unknown error");
+        Backend().ShowError("Unknown error");
     }
 }
 
@@ -223,7 +228,7 @@ bool TApplication::DispatchPosted() {
 
 bool TApplication::DispatchInput() {
     TInputEvent event;
-    if (!backend_->PollEvent(event)) return false;
+    if (!Backend().PollEvent(event)) return false;
     if (TWindow* window = FindWindow(event.window)) Guarded([&] { window->HandleInput(event); });
     return true;
 }

@@ -30,9 +30,12 @@ class TApplication : public TComponent {
     TApplication();
     ~TApplication() override;
 
-    // A headless back end serves until another is installed. Main thread, before any window.
-    void SetBackend(std::unique_ptr<TBackend> backend);
-    TBackend& Backend() { return *backend_; }
+    // The program installs the back end it runs on (null removes it); nothing below the
+    // program picks one. Main thread, before any window. Without one, every use of the back
+    // end throws "No back end installed".
+    void SetBackend(std::unique_ptr<TBackend> backend) { backend_ = std::move(backend); }
+    TBackend& Backend();
+    bool HasBackend() const { return backend_ != nullptr; }
 
     // Dispatches everything pending and returns when nothing is left.
     void ProcessMessages();

@@ -6,8 +6,10 @@
 #include "platform/graphics/Canvas.h"
 
 TWindow::TWindow(TComponent* owner) : TComponent(owner) {
+    // Without a back end the window must not get registered: its destructor would never run.
+    TBackend& backend = Application.Backend();
     handle_ = Application.AddWindow(*this);
-    Application.Backend().WindowCreated(*this);
+    backend.WindowCreated(*this);
 }
 
 TWindow::~TWindow() {
@@ -16,7 +18,7 @@ TWindow::~TWindow() {
     controls_.clear();
     hover_ = nullptr;
     if (Application.MainForm() == this) Application.SetMainForm(nullptr);
-    Application.Backend().WindowDestroyed(handle_);
+    if (Application.HasBackend()) Application.Backend().WindowDestroyed(handle_);
     Application.RemoveWindow(handle_);
 }
 

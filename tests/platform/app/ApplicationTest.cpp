@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
+#include "platform/app/Screen.h"
 #include "platform/app/Timer.h"
 #include "platform/app/Window.h"
+#include "platform/system/Errors.h"
 #include "support/HeadlessApp.h"
 
 namespace {
@@ -139,6 +144,54 @@ TEST(Application, RunCallsIdleWhenTheQueueIsEmptyUntilTerminated) {
     Application.Run();
     EXPECT_EQ(idle, 3);
     EXPECT_EQ(window.Messages, (std::vector<std::uint32_t>{WM_USER + 1, WM_USER + 2}));
+}
+
+// Nothing below the program picks a back end: until one is installed every use of it fails
+// with one clear message and leaves nothing behind for the back end installed later.
+TEST(Application, WithoutABackEndEveryUseFailsClearly) {
+    bool queuedRan = false;
+    HWND before = 0;
+    {
+        HeadlessApp app;
+        before = TWindow().Handle();
+    }
+    const std::vector<std::pair<const char*, std::function<void()>>> uses = {
+        {"Backend", [] { Application.Backend(); }},
+        {"ProcessMessages", [] { Application.ProcessMessages(); }},
+        {"HandleMessage", [] { Application.HandleMessage(); }},
+        {"WaitForEventOrDeadline", [] { Application.WaitForEventOrDeadline(GetTickCount() + 5); }},
+        {"Terminate", [] { Application.Terminate(); }},
+        {"PostMessage", [&] { Application.PostMessage(before, WM_USER, 0, 0); }},
+        {"Queue", [&] { Application.Queue([&] { queuedRan = true; }); }},
+        {"HandleException",
+         [] { Application.HandleException(std::make_exception_ptr(std::runtime_error("x"))); }},
+        {"a window", [] { TWindow window; }},
+        {"the screen", [] { ScreenWidth(); }},
+    };
+    for (const auto& [name, use] : uses) {
+        SCOPED_TRACE(name);
+        try {
+            use();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), "No back end installed");
+        }
+    }
+    EXPECT_FALSE(Application.Terminated());
+
+    std::unique_ptr<TWindow> outliving;
+    {
+        HeadlessApp app;
+        Application.ProcessMessages();
+        EXPECT_FALSE(queuedRan);
+        outliving = std::make_unique<TWindow>();
+        // The refused window took no handle: the one before this is the first fixture's.
+        EXPECT_EQ(outliving->Handle(), before + 1);
+        EXPECT_EQ(ScreenWidth(), 1024);
+    }
+    // The fixture takes its back end away again; a window left over still goes quietly.
+    EXPECT_THROW(Application.Backend(), Exception);
+    EXPECT_NO_THROW(outliving.reset());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/app/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 
 #include <algorithm>
 #include <iostream>
