@@ -1,0 +1,86 @@
+#include "platform/system/PrivateDirectory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/system/Errors.h"
+
+namespace {
+
+// A name that stays inside the directory: one component, not "." or "..".
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+TFileWriter::~TFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void TFileWriter::Write(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw Exception("Cannot write file " + path_);
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+TPrivateDirectory::TPrivateDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp && *tmp ? tmp : "/tmp";
+    if (base.back() != '/') base += '/';
+    std::string pattern = base + "tolvex-XXXXXX";
+    if (!::mkdtemp(pattern.data()))  // mode 0700
+        throw Exception("Cannot create a private directory in " + base + ": " +
+                        std::strerror(errno));
+    fd_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int error = errno;
+        ::rmdir(pattern.c_str());
+        throw Exception("Cannot create a private directory in " + base + ": " +
+                        std::strerror(error));
+    }
+    path_ = pattern + '/';
+}
+
+TPrivateDirectory::~TPrivateDirectory() {
+    // Only plain files are ever made here; whatever else appeared is left alone.
+    std::vector<std::string> names;
+    if (const int dupFd = ::dup(fd_); dupFd >= 0) {
+        if (DIR* dir = ::fdopendir(dupFd)) {
+            while (const dirent* entry = ::readdir(dir))
+                if (IsPlainName(entry->d_name)) names.emplace_back(entry->d_name);
+            ::closedir(dir);
+        } else {
+            ::close(dupFd);
+        }
+    }
+    for (const std::string& name : names) ::unlinkat(fd_, name.c_str(), 0);
+    ::close(fd_);
+    ::rmdir(path_.c_str());
+}
+
+TFileWriter TPrivateDirectory::Create(std::string_view name) {
+    const std::string path = path_ + std::string(name);
+    if (!IsPlainName(name)) throw Exception("Cannot create file " + path);
+    const int fd = ::openat(fd_, std::string(name).c_str(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) throw Exception("Cannot create file " + path);
+    return TFileWriter(fd, path);
+}
+
+bool TPrivateDirectory::Remove(std::string_view name) {
+    return IsPlainName(name) && ::unlinkat(fd_, std::string(name).c_str(), 0) == 0;
+}

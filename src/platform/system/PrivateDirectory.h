@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// A file being written, closed when the object goes.
+class TFileWriter {
+  public:
+    TFileWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~TFileWriter();
+    TFileWriter(TFileWriter&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    TFileWriter& operator=(TFileWriter&&) = delete;
+
+    // Writes every byte or throws Exception("Cannot write file %s").
+    void Write(const void* data, std::size_t size);
+
+  private:
+    int fd_;
+    std::string path_;
+};
+
+// A directory of our own under $TMPDIR (or /tmp), which only this user may enter, removed
+// with every file in it when the object goes. Files are made directly inside it and never
+// through a link, so nothing planted in a shared temporary directory can redirect a write.
+class TPrivateDirectory {
+  public:
+    // Throws Exception("Cannot create a private directory in %s: reason").
+    TPrivateDirectory();
+    ~TPrivateDirectory();
+    TPrivateDirectory(const TPrivateDirectory&) = delete;
+    TPrivateDirectory& operator=(const TPrivateDirectory&) = delete;
+
+    // With a trailing "/", ready for JoinDirFile.
+    const std::string& Path() const { return path_; }
+
+    // Creates or empties the file `name` (one path component) and opens it for writing;
+    // throws Exception("Cannot create file %s") naming the whole path.
+    TFileWriter Create(std::string_view name);
+    // Deletes the file `name`; false when there was none or it cannot be deleted.
+    bool Remove(std::string_view name);
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
