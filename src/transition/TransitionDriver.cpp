@@ -11,12 +11,6 @@ namespace {
 
 std::uint64_t lastThreadSerial = 0;  // main thread only
 
-void Fire(const TNotifyEvent& event, TObject* sender) {
-    if (!event) return;
-    const TNotifyEvent handler = event;
-    handler(sender);
-}
-
 }  // namespace
 
 void TCustomTransitionImage::Execute() {

@@ -19,13 +19,6 @@ class CanvasLock {
     TCanvas& canvas_;
 };
 
-// Fires a copy of the event: the handler may destroy the object that holds it.
-void Fire(const TNotifyEvent& event, TObject* sender) {
-    if (!event) return;
-    const TNotifyEvent handler = event;
-    handler(sender);
-}
-
 }  // namespace
 
 TCustomTransitionImage::TCustomTransitionImage(TComponent* owner)

@@ -71,17 +71,7 @@ class TImageDescriber {
         json.BeginObject();
         json.Key("Offset");
         json.Value(offset);
-        auto known = described_.find(offset);
-        Json unremembered;
-        if (known == described_.end()) {
-            unremembered = Describe(offset);
-            // Past this many distinct streams the file is hostile; reading again costs
-            // time only, remembering would cost memory without bound.
-            if (described_.size() < kRemembered)
-                known = described_.emplace(offset, std::move(unremembered)).first;
-        }
-        for (const auto& [name, value] :
-             (known == described_.end() ? unremembered : known->second).items()) {
+        for (const auto& [name, value] : Description(offset).items()) {
             json.Key(name);
             json.Value(value);
         }
@@ -91,6 +81,18 @@ class TImageDescriber {
 
   private:
     static constexpr std::size_t kRemembered = 1 << 16;
+
+    const Json& Description(std::int64_t offset) {
+        if (const auto known = described_.find(offset); known != described_.end())
+            return known->second;
+        Json description = Describe(offset);
+        // Past this many distinct streams the file is hostile; reading again costs time
+        // only, remembering would cost memory without bound.
+        if (described_.size() < kRemembered)
+            return described_.emplace(offset, std::move(description)).first->second;
+        unremembered_ = std::move(description);
+        return unremembered_;
+    }
 
     Json Describe(std::int64_t offset) {
         ++reads_;
@@ -108,6 +110,7 @@ class TImageDescriber {
 
     TContentFile& file_;
     std::unordered_map<std::int64_t, Json> described_;
+    Json unremembered_;
     std::size_t reads_ = 0;
 };
 

@@ -240,12 +240,7 @@ bool TApplication::DispatchTimer() {
         // At most one event per pass, however late: the next one is an interval away.
         due = now + timer->Interval();
         TTimer* fired = timer;
-        Guarded([&] {
-            if (fired->OnTimer) {
-                const TNotifyEvent handler = fired->OnTimer;
-                handler(fired);
-            }
-        });
+        Guarded([&] { Fire(fired->OnTimer, fired); });
         return true;
     }
     return false;

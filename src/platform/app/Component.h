@@ -9,6 +9,14 @@ class TObject {
 // Events are optional: an empty function is an unassigned event.
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+// Fires an event if it is assigned. It calls a copy: the handler may destroy the object that
+// holds the event.
+inline void Fire(const TNotifyEvent& event, TObject* sender) {
+    if (!event) return;
+    const TNotifyEvent handler = event;
+    handler(sender);
+}
+
 enum TComponentStateFlag : unsigned {
     csDesigning = 1u << 0,   // shown in a form designer, not running
     csDestroying = 1u << 1,  // its destructor has begun
