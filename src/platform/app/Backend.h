@@ -1,12 +1,29 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/app/Messages.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Region.h"
 
 class TWindow;
+class TBitmap;
+
+// A window of another program that the preview draws into (an X11 window on Linux).
+class TPreviewHost {
+  public:
+    virtual ~TPreviewHost() = default;
+    // Sleeps until the window is shown; false when it is gone or never existed.
+    virtual bool WaitUntilVisible() = 0;
+    // The window's rectangle in screen coordinates.
+    virtual TRect WindowRect() = 0;
+    // Draws `bitmap` with its top-left corner on the window's, cut to the window.
+    virtual void Draw(const TBitmap& bitmap) = 0;
+    // Sleeps while the window stays shown; returns once it is hidden or destroyed.
+    virtual void WaitWhileVisible() = 0;
+};
 
 // What the application needs from the system below it: windows to show surfaces in, a
 // queue of input events, and a way to sleep until one arrives. One back end drives the real
@@ -20,7 +37,10 @@ class TBackend {
     virtual void ShowWindow(TWindow& window, bool visible) = 0;
     virtual void WindowBoundsChanged(TWindow& window) = 0;
     // `area` (client coordinates) of the window's surface has been repainted.
-    virtual void Present(TWindow& window, const TRect& area) = 0;
+    virtual void Present(TWindow& window, const TRegion& area) = 0;
+    // Puts the window above all others; one that covers the primary screen becomes its
+    // full-screen window, and every other screen goes black.
+    virtual void MakeTopmost(TWindow& window) = 0;
 
     // Takes the next input event, if any, without waiting.
     virtual bool PollEvent(TInputEvent& event) = 0;
@@ -44,4 +64,8 @@ class TBackend {
     virtual int ShowCursor(bool show) = 0;
     // Moves the pointer; positions beyond the screen end on its last pixel.
     virtual void SetCursorPos(int x, int y) = 0;
+
+    // The window of another program named by `id`, for the preview; throws when there is no
+    // display to reach it on.
+    virtual std::unique_ptr<TPreviewHost> OpenPreviewHost(std::uint64_t id) = 0;
 };

@@ -6,3 +6,5 @@ inline int ScreenWidth() { return Application.Backend().ScreenSize().X; }
 inline int ScreenHeight() { return Application.Backend().ScreenSize().Y; }
 inline int ShowCursor(bool show) { return Application.Backend().ShowCursor(show); }
 inline void SetCursorPos(int x, int y) { Application.Backend().SetCursorPos(x, y); }
+// Puts the window above all others (full screen when it covers the primary screen).
+inline void MakeTopmost(TWindow& window) { Application.Backend().MakeTopmost(window); }

@@ -92,7 +92,7 @@ void TWindow::Update() {
     // By index: a control may leave the window while the others paint.
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (controls_[i]->Visible()) controls_[i]->PaintOn(surface_, area);
-    Application.Backend().Present(*this, area.Bounds());
+    Application.Backend().Present(*this, area);
 }
 
 TControl* TWindow::ControlAt(int x, int y) const {

@@ -5,14 +5,51 @@
 
 #include "platform/app/Clock.h"
 #include "platform/app/Window.h"
+#include "platform/graphics/Bitmap.h"
 
 void THeadlessBackend::ShowWindow(TWindow& window, bool visible) {
     // A shown window gets the focus, as on a desktop with nothing else open.
     if (visible) Inject({.kind = TInputEvent::Kind::Activate, .window = window.Handle()});
 }
 
-void THeadlessBackend::Present(TWindow& window, const TRect& area) {
-    PresentedAreas.push_back({window.Handle(), area});
+void THeadlessBackend::Present(TWindow& window, const TRegion& area) {
+    PresentedAreas.push_back({window.Handle(), area.Bounds()});
+}
+
+void THeadlessBackend::MakeTopmost(TWindow& window) { Topmost.insert(window.Handle()); }
+
+namespace {
+
+// Hosts that are never shown again once the preview has waited on them: the headless screen
+// has nobody to hide them.
+class THeadlessPreviewHost final : public TPreviewHost {
+  public:
+    explicit THeadlessPreviewHost(std::shared_ptr<THeadlessBackend::PreviewWindow> window)
+        : window_(std::move(window)) {}
+    bool WaitUntilVisible() override { return window_ && window_->Visible; }
+    TRect WindowRect() override { return window_ ? window_->Rect : TRect{}; }
+    void Draw(const TBitmap& bitmap) override {
+        if (!window_) return;
+        auto drawn = std::make_shared<TBitmap>();
+        drawn->Assign(bitmap);
+        window_->Drawn = std::move(drawn);
+    }
+    void WaitWhileVisible() override {
+        if (!window_) return;
+        ++window_->VisibleWaits;
+        window_->Visible = false;
+    }
+
+  private:
+    std::shared_ptr<THeadlessBackend::PreviewWindow> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<TPreviewHost> THeadlessBackend::OpenPreviewHost(std::uint64_t id) {
+    const auto found = PreviewWindows.find(id);
+    return std::make_unique<THeadlessPreviewHost>(found == PreviewWindows.end() ? nullptr
+                                                                                : found->second);
 }
 
 bool THeadlessBackend::PollEvent(TInputEvent& event) {

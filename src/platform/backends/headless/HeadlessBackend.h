@@ -1,7 +1,10 @@
 #pragma once
 #include <condition_variable>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/app/Backend.h"
@@ -14,7 +17,8 @@ class THeadlessBackend final : public TBackend {
     void WindowDestroyed(HWND) override {}
     void ShowWindow(TWindow& window, bool visible) override;
     void WindowBoundsChanged(TWindow&) override {}
-    void Present(TWindow& window, const TRect& area) override;
+    void Present(TWindow& window, const TRegion& area) override;
+    void MakeTopmost(TWindow& window) override;
 
     bool PollEvent(TInputEvent& event) override;
     void WaitEvent(std::optional<std::uint64_t> deadline) override;
@@ -25,6 +29,7 @@ class THeadlessBackend final : public TBackend {
     TPoint ScreenSize() override { return Screen; }
     int ShowCursor(bool show) override { return CursorCount += show ? 1 : -1; }
     void SetCursorPos(int x, int y) override;
+    std::unique_ptr<TPreviewHost> OpenPreviewHost(std::uint64_t id) override;
 
     // Any thread.
     void Inject(const TInputEvent& event);
@@ -39,6 +44,16 @@ class THeadlessBackend final : public TBackend {
     };
     std::vector<Presented> PresentedAreas;
     std::vector<std::string> Errors;
+    std::set<HWND> Topmost;
+
+    // Host windows a preview can open, by id; an id not listed names no window.
+    struct PreviewWindow {
+        TRect Rect;
+        bool Visible = true;
+        int VisibleWaits = 0;  // WaitWhileVisible calls so far
+        std::shared_ptr<TBitmap> Drawn;
+    };
+    std::map<std::uint64_t, std::shared_ptr<PreviewWindow>> PreviewWindows;
 
   private:
     std::mutex mutex_;
