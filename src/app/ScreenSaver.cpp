@@ -1,0 +1,131 @@
+#include "app/ScreenSaver.h"
+
+#include <csignal>
+#include <optional>
+
+#include "content/ContentFile.h"
+#include "platform/app/Application.h"
+#include "platform/pictures/SmoothScale.h"
+#include "platform/system/Errors.h"
+#include "platform/system/Signals.h"
+#include "platform/system/SingleInstance.h"
+#include "platform/system/Stream.h"
+#include "saver/uScreenSaver.h"
+
+namespace {
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string_view FileNameOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Until the dialog arrives: an empty window that any key or a close request ends.
+void RunConfigure() {
+    TWindow window;
+    window.SetBounds(0, 0, 400, 200);
+    window.OnKeyDown = [&window](TObject*, TKey&, TShiftState) { window.Close(); };
+    Application.SetMainForm(&window);
+    window.Show();
+    Application.Run();
+}
+
+void RunSaver(const std::string& programFile) {
+    // The show ends in order on a request to terminate, so the pointer comes back and the
+    // extracted files go; SIGUSR1 asks it to end as the user would.
+    const TSignalWatcher signals([](int signal) {
+        Application.Queue([signal] {
+            auto* form = dynamic_cast<TfrmScrn*>(Application.MainForm());
+            if (!form)
+                Application.Terminate();
+            else if (signal == SIGUSR1)
+                form->Perform(WM_ENDSHOW);
+            else
+                form->EndShow();
+        });
+    });
+    TfrmScrn form(programFile);
+    Application.SetMainForm(&form);
+    form.Show();
+    Application.Run();
+}
+
+}  // namespace
+
+TSaverMode ModeOf(std::string_view arg) {
+    const auto asks = [arg](char letter) {
+        return (arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-') && arg[1] == letter) ||
+               (!arg.empty() && arg[0] == letter);
+    };
+    if (asks('A')) return smChangePassword;
+    if (asks('P')) return smPreview;
+    if (asks('C') || arg.empty()) return smConfigure;
+    return smSaver;
+}
+
+std::uint64_t ParseWindowId(std::string_view arg) {
+    const bool hex = arg.size() > 2 && arg.substr(0, 2) == "0X";
+    const std::string_view digits = hex ? arg.substr(2) : arg;
+    const int base = hex ? 16 : 10;
+    if (digits.empty() || digits.size() > 16)
+        throw Exception("'" + std::string(arg) + "' is not a valid window");
+    std::uint64_t id = 0;
+    for (char c : digits) {
+        int d = -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        if (d < 0 ||
+            id > (UINT64_MAX - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
+            throw Exception("'" + std::string(arg) + "' is not a valid window");
+        id = id * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+    }
+    return id;
+}
+
+void RunPreview(std::string_view hostArgument, const std::string& programFile) {
+    const std::unique_ptr<TPreviewHost> host =
+        Application.Backend().OpenPreviewHost(ParseWindowId(hostArgument));
+    if (!host->WaitUntilVisible()) return;
+    const TRect r = host->WindowRect();
+    const int width = r.Right - r.Left + 1;
+    const int height = r.Bottom - r.Top + 1;
+    {
+        TContentFile file(programFile);
+        const std::optional<TContentTrailer> trailer = file.ReadTrailer();
+        if (!trailer) return;
+        const std::unique_ptr<TImage> image = file.ReadImageAt(file.ContentStart(*trailer));
+        if (const TGraphic* graphic = image->Picture.Graphic())
+            host->Draw(*SmoothScaled(*graphic, width, height));
+    }
+    host->WaitWhileVisible();
+}
+
+int RunScreenSaver(const std::vector<std::string>& args, std::string programFile) {
+    const std::string first = UpperAscii(args.size() > 1 ? args[1] : "");
+    const std::string second = UpperAscii(args.size() > 2 ? args[2] : "");
+    try {
+        SaverMode = ModeOf(first);
+        // No password-change routine on our desktops.
+        if (SaverMode == smChangePassword) return 0;
+        if (programFile.empty()) programFile = OwnExecutablePath();
+        const TSingleInstance guard(FileNameOf(programFile));
+        if (guard.AlreadyRunning()) return 0;
+        Application.ProcessMessages();
+        if (SaverMode == smPreview)
+            RunPreview(second, programFile);
+        else if (SaverMode == smConfigure)
+            RunConfigure();
+        else
+            RunSaver(programFile);
+    } catch (const std::exception&) {
+        // The entry point ends quietly whatever went wrong in its own steps.
+    }
+    return 0;
+}

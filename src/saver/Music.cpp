@@ -1,0 +1,16 @@
+// The music: the next piece in list order, at random, or one piece over and over.
+#include "content/Extraction.h"
+#include "platform/system/Random.h"
+#include "saver/uScreenSaver.h"
+
+void TfrmScrn::PlayNextSound() {
+    const TSSFileLocations& s = *Settings;
+    if (s.SndCount() == 0 || s.lMute) return;
+    if (SoundIndex > s.SndCount() - 1) SoundIndex = 0;
+    if (s.SoundRandom == 2) SoundIndex = Random(s.SndCount());
+    const auto name = ExtractionName(s.GetSndFileName(SoundIndex));
+    mpSaver.FileName = extracted_ && name ? JoinDirFile(extracted_->Path(), *name) : "";
+    if (s.SoundRandom != 3) ++SoundIndex;
+}
+
+void TfrmScrn::mpSaverNotify(TObject*) { PlayNextSound(); }

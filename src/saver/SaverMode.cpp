@@ -1,0 +1,3 @@
+#include "saver/SaverMode.h"
+
+TSaverMode SaverMode = smSaver;

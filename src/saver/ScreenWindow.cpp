@@ -1,0 +1,164 @@
+// The saver window's life: creation, the start-up at its first activation, closing and
+// destruction.
+#include <optional>
+
+#include "content/ContentFile.h"
+#include "content/Extraction.h"
+#include "platform/app/Application.h"
+#include "platform/app/Screen.h"
+#include "platform/system/Random.h"
+#include "saver/FrameComposer.h"
+#include "saver/uScreenSaver.h"
+
+TfrmScrn::TfrmScrn(std::string programFile)
+    : SlideView(this), mpSaver(this), TimerFlash(this), programFile_(std::move(programFile)) {
+    // The design size and place, replaced at start-up.
+    SetColor(clBtnFace);
+    SetBounds((ScreenWidth() - 242) / 2, (ScreenHeight() - 116) / 2, 242, 116);
+
+    SlideView.SetParent(this);
+    SlideView.SetAlign(alClient);
+    SlideView.SetCenter(true);
+    SlideView.SetThreaded(false);
+    SlideView.OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        SlideViewMouseDown(s, b, sh, x, y);
+    };
+    SlideView.OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
+        FormMouseMove(s, sh, x, y);
+    };
+    mpSaver.OnNotify = [this](TObject* s) { mpSaverNotify(s); };
+    TimerFlash.SetEnabled(false);
+    TimerFlash.OnTimer = [this](TObject* s) { TimerFlashTimer(s); };
+
+    OnActivate = [this](TObject* s) { FormActivate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+    OnClose = [this](TObject* s) { FormClose(s); };
+    OnKeyDown = [this](TObject* s, TKey& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+    OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
+    FormCreate(this);
+}
+
+TfrmScrn::~TfrmScrn() {
+    FormDestroy(this);
+    // A window destroyed without being closed must not leave its idle handler behind.
+    Application.OnIdle = nullptr;
+}
+
+void TfrmScrn::FormCreate(TObject*) {
+    Starting = true;
+    ShowTimer = std::make_unique<TTimer>(this);
+    ShowTimer->SetEnabled(false);
+    PicIndex = SoundIndex = StyleIndex = 0;
+    Settings = std::make_unique<TSSFileLocations>();
+}
+
+void TfrmScrn::FormActivate(TObject*) {
+    if (!Starting) return;
+    StartUp();
+}
+
+void TfrmScrn::StartUp() {
+    std::optional<TContentFile> file;
+    std::optional<TContentTrailer> trailer;
+    try {
+        file.emplace(programFile_);
+        trailer = file->ReadTrailer();
+    } catch (const Exception&) {
+    }
+    // With no content to show the window could never be left: no exit is enabled. End.
+    if (!trailer) {
+        Application.Terminate();
+        return;
+    }
+
+    try {
+        file->LoadSettings(*Settings, trailer->SettingsOffset);
+        ShowTimer->SetInterval(static_cast<std::uint32_t>(std::max(Settings->Interval, 0)));
+        ShowTimer->OnTimer = [this](TObject* s) { ShowNextPicture(s); };
+    } catch (const Exception&) {
+        // Unreadable settings end the program quietly once the loop runs again.
+        Application.Terminate();
+    }
+
+    if (Settings->lShowMouseCursor) {
+        ShowCursor(true);
+    } else {
+        SetCursorPos(ScreenWidth(), ScreenHeight());
+        ShowCursor(false);
+    }
+
+    // Sound files, the logo, then flash files. A failure here reaches the error report, and
+    // the show does not start.
+    if (Settings->SndCount() > 0 || Settings->FlashCount() > 0)
+        extracted_ = std::make_unique<TPrivateDirectory>();
+    TPrivateDirectory* dir = extracted_.get();
+    std::unique_ptr<TImage> logo;
+    if (dir) {
+        logo = ExtractContentItems(*file, *Settings, *dir);
+    } else if (!Settings->LogoFileName.empty()) {
+        logo = file->ReadImageAt(Settings->LogoFilePosition);
+    }
+    if (logo) SetUpLogo(*logo);
+
+    if (Settings->Ver == "photo") {
+        SlideView.SetColor(Settings->Background);
+        if (Settings->SoundRandom == 3) SoundIndex = Random(Settings->SndCount());
+        PlayNextSound();
+    }
+    file.reset();
+
+    SetColor(clBlack);
+    SetBounds(0, 0, ScreenWidth(), ScreenHeight());
+    Application.OnIdle = [this](TObject* s, bool& done) { AppIdle(s, done); };
+    MakeTopmost(*this);
+    LastMouseX = LastMouseY = -1;
+    Show();
+    if (Settings->lRandomPic) ShufflePictures();
+    Starting = false;
+}
+
+void TfrmScrn::SetUpLogo(const TImage& stored) {
+    Logo = std::make_unique<TImageControl>(this);
+    Logo->SetBounds(stored.Left, stored.Top, stored.Width, stored.Height);
+    Logo->SetParent(this);  // after SlideView, so above it
+    Logo->SetAutoSize(true);
+    Logo->SetTransparent(Settings->LogoTransprent);
+    Logo->Picture().Assign(&stored.Picture);
+    const TPoint at = LogoOrigin(Settings->LogoLayout, {ScreenWidth(), ScreenHeight()},
+                                 {Logo->Width(), Logo->Height()}, {Logo->Left(), Logo->Top()});
+    Logo->SetBounds(at.X, at.Y, Logo->Width(), Logo->Height());
+}
+
+// No task-bar entry to hide on our desktops.
+void TfrmScrn::FormShow(TObject*) {}
+
+void TfrmScrn::FormClose(TObject*) {
+    Application.OnIdle = nullptr;
+    ShowCursor(true);
+}
+
+void TfrmScrn::FormDestroy(TObject*) {
+    if (extracted_) RemoveExtractedSounds(*Settings, *extracted_);
+    // The flash files go with the directory: nothing of ours stays behind.
+    extracted_.reset();
+    Logo.reset();
+    Settings.reset();
+}
+
+void TfrmScrn::AppIdle(TObject*, bool&) { PostMessage(Handle(), WM_STARTSHOW, 0, 0); }
+
+void TfrmScrn::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_STARTSHOW:
+            WMStartShow(message);
+            break;
+        case WM_ENDSHOW:
+            WMEndShow(message);
+            break;
+        default:
+            TWindow::WndProc(message);
+    }
+}
+
+// Flash files are carried but never played.
+void TfrmScrn::TimerFlashTimer(TObject*) {}

@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "content/Image.h"
+#include "content/uGlobals.h"
+#include "platform/app/ImageControl.h"
+#include "platform/app/Timer.h"
+#include "platform/app/Window.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/system/PrivateDirectory.h"
+#include "platform/system/Stream.h"
+#include "transition/TransitionImage.h"
+
+inline constexpr std::uint32_t WM_STARTSHOW = WM_USER + 1;  // $0401
+inline constexpr std::uint32_t WM_ENDSHOW = WM_USER + 2;    // $0402
+
+// Mouse-move events still to be ignored after an exit attempt.
+extern std::int32_t MouseSkipCount;
+
+// The saver window: full screen and topmost, showing the pictures of its program file one
+// after another through SlideView, with the logo above them, until an allowed exit.
+class TfrmScrn : public TWindow {
+  public:
+    // `programFile` is the saver file whose content it shows: its own by default.
+    explicit TfrmScrn(std::string programFile = OwnExecutablePath());
+    ~TfrmScrn() override;
+
+    TTransitionImage SlideView;
+    TMediaPlayer mpSaver;
+    TTimer TimerFlash;
+
+    std::int32_t PicIndex = 0;
+    std::int32_t SoundIndex = 0;
+    std::int32_t StyleIndex = 0;
+    std::unique_ptr<TTimer> ShowTimer;
+    std::int32_t LastMouseX = -1;
+    std::int32_t LastMouseY = -1;
+    bool ShowStarted = false;
+    bool Starting = true;
+    std::unique_ptr<TSSFileLocations> Settings;
+    std::unique_ptr<TImageControl> Logo;
+
+    // Where the sound and flash files were extracted to; null until then.
+    const TPrivateDirectory* ExtractionDirectory() const { return extracted_.get(); }
+
+    void FormCreate(TObject* Sender);
+    void FormActivate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormClose(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void AppIdle(TObject* Sender, bool& Done);
+
+    // The slide sequence.
+    void WMStartShow(TMessage& Message);
+    void ShowNextPicture(TObject* Sender);
+    void ShufflePictures();
+
+    // The exit rules.
+    void FormKeyDown(TObject* Sender, TKey& Key, TShiftState Shift);
+    void SlideViewMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void WMEndShow(TMessage& Message);
+    void RequestExit();
+    // Ends the show at once, as an allowed exit does, for a request to terminate the program.
+    void EndShow();
+
+    // The music, which does not play yet.
+    void PlayNextSound();
+    void mpSaverNotify(TObject* Sender);
+    void TimerFlashTimer(TObject* Sender);
+
+    void WndProc(TMessage& message) override;
+
+  private:
+    void StartUp();
+    void SetUpLogo(const TImage& stored);
+
+    std::string programFile_;
+    std::unique_ptr<TPrivateDirectory> extracted_;
+};
