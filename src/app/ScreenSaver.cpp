@@ -72,8 +72,7 @@ std::uint64_t ParseWindowId(std::string_view arg) {
     const bool hex = arg.size() > 2 && arg.substr(0, 2) == "0X";
     const std::string_view digits = hex ? arg.substr(2) : arg;
     const int base = hex ? 16 : 10;
-    if (digits.empty() || digits.size() > 16)
-        throw Exception("'" + std::string(arg) + "' is not a valid window");
+    if (digits.empty()) throw Exception("'" + std::string(arg) + "' is not a valid window");
     std::uint64_t id = 0;
     for (char c : digits) {
         int d = -1;

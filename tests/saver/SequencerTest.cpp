@@ -18,7 +18,11 @@ std::vector<std::string> ThreePictures() {
 struct Steps {
     explicit Steps(SaverRun& run) : run(run) {
         run.form->SlideView.OnProgress = [this](TObject*) {
-            if (!inTransition) starts.push_back(Clock().Now());
+            if (!inTransition) {
+                starts.push_back(Clock().Now());
+                const TBitmap* old = this->run.form->SlideView.OldBitmap();
+                oldCentre.push_back(old ? PixelAt(*old, old->Width() / 2, old->Height() / 2) : 0);
+            }
             inTransition = true;
         };
         run.form->SlideView.OnComplete = [this](TObject*) {
@@ -35,7 +39,7 @@ struct Steps {
     SaverRun& run;
     bool inTransition = false;
     std::vector<std::uint64_t> starts, ends;
-    std::vector<TColor> shown;
+    std::vector<TColor> shown, oldCentre;
     std::vector<int> styles, picIndex;
 };
 
@@ -55,6 +59,24 @@ TEST(Sequencer, ShowsThePicturesInOrderAndWraps) {
     EXPECT_EQ(steps.styles, (std::vector<int>{5, 9, 5, 9, 5}));
     // PicIndex moves on after the transition; it holds 3 until the fourth step wraps it.
     EXPECT_EQ(steps.picIndex, (std::vector<int>{0, 1, 2, 0, 1}));
+    EXPECT_FALSE(Application.OnIdle) << "the idle handler has gone, so the loop can sleep";
+}
+
+TEST(Sequencer, ClearingTheOldImageStartsEachTransitionFromTheBackground) {
+    for (const bool clear : {false, true}) {
+        const auto file = MakeSaverFile(ThreePictures(), [clear](TSSFileLocations& s) {
+            s.lStretch = true;
+            s.lClearOldImage = clear;
+            s.Background = clYellow;
+            s.EffectCommaList = {"5"};
+        });
+        SaverRun run(file->Path());
+        Steps steps(run);
+        steps.RunSteps(3);
+        ASSERT_EQ(steps.oldCentre.size(), 3u);
+        EXPECT_EQ(steps.oldCentre[1], clear ? clYellow : clRed);
+        EXPECT_EQ(steps.oldCentre[2], clear ? clYellow : clLime);
+    }
 }
 
 TEST(Sequencer, PicIndexPassesTheEndUntilTheNextStepWrapsIt) {

@@ -1,0 +1,104 @@
+#include "app/ScreenSaver.h"
+
+#include <gtest/gtest.h>
+
+#include "content/ComponentWriter.h"
+#include "content/ContentBuilder.h"
+#include "platform/app/Application.h"
+#include "platform/pictures/BmpFile.h"
+#include "platform/system/Errors.h"
+#include "platform/system/SingleInstance.h"
+#include "support/ContentFixtures.h"
+#include "support/HeadlessApp.h"
+
+#include <sstream>
+
+namespace {
+
+std::string SaverWithRedPicture() {
+    std::ostringstream out;
+    TContentBuilder builder(out, "PROGRAM");
+    builder.AddPicture(WriteImageStream("TBitmap", EncodeBmp(*SolidBitmap(8, 6, clRed))), "r.bmp");
+    builder.Finish();
+    return out.str();
+}
+
+std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
+TEST(EntryPoint, TheFirstArgumentChoosesTheMode) {
+    const struct {
+        const char* arg;
+        TSaverMode mode;
+    } cases[] = {
+        {"", smConfigure},        {"/C", smConfigure},      {"-C", smConfigure},
+        {"C", smConfigure},       {"/C:4711", smConfigure}, {"/S", smSaver},
+        {"/X", smSaver},          {"Z", smSaver},           {"ABC", smChangePassword},
+        {"/A", smChangePassword}, {"-A", smChangePassword}, {"PQR", smPreview},
+        {"/PREVIEW", smPreview},  {"-P", smPreview},        {"/", smSaver},
+        {"S/C", smSaver},         {"//C", smSaver},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ModeOf(c.arg), c.mode) << '"' << c.arg << '"';
+}
+
+TEST(EntryPoint, WindowIdsAreDecimalOrHexadecimal) {
+    EXPECT_EQ(ParseWindowId("4711"), 4711u);
+    EXPECT_EQ(ParseWindowId("0X1A00003"), 0x1A00003u);
+    EXPECT_EQ(ParseWindowId("18446744073709551615"), UINT64_MAX);
+    for (const char* bad :
+         {"", "12A", "-5", "0X", " 12", "0XG", "18446744073709551616", "0X10000000000000000"})
+        EXPECT_THROW(ParseWindowId(bad), Exception) << '"' << bad << '"';
+}
+
+TEST(EntryPoint, ThePreviewStretchesTheFirstPictureOnePixelBeyondTheHost) {
+    HeadlessApp app;
+    const TTempFile file(SaverWithRedPicture());
+    auto host = std::make_shared<THeadlessBackend::PreviewWindow>();
+    host->Rect = {10, 20, 162, 132};  // 152 x 112
+    app.Backend().PreviewWindows[4711] = host;
+    EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "4711"}, file.Path()), 0);
+    ASSERT_NE(host->Drawn, nullptr);
+    EXPECT_EQ(host->Drawn->Width(), 153);
+    EXPECT_EQ(host->Drawn->Height(), 113);
+    EXPECT_EQ(PixelAt(*host->Drawn, 152, 112), clRed);
+    EXPECT_EQ(host->VisibleWaits, 1) << "stays until the host is hidden";
+}
+
+TEST(EntryPoint, APreviewThatCannotDrawEndsQuietly) {
+    HeadlessApp app;
+    const TTempFile good(SaverWithRedPicture());
+    // A content length of blanks reads as 0: the picture would start at the trailer itself.
+    const TTempFile blanks("PROGRAM" + std::string(40, ' '));
+    auto hidden = std::make_shared<THeadlessBackend::PreviewWindow>();
+    hidden->Visible = false;
+    app.Backend().PreviewWindows[1] = hidden;
+    auto shown = std::make_shared<THeadlessBackend::PreviewWindow>();
+    app.Backend().PreviewWindows[2] = shown;
+
+    EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "1"}, good.Path()), 0);
+    EXPECT_EQ(hidden->Drawn, nullptr) << "a host that never shows gets nothing";
+    EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "99"}, good.Path()), 0) << "no such window";
+    EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "window"}, good.Path()), 0);
+    EXPECT_EQ(RunScreenSaver({"tolvex", "/p"}, good.Path()), 0);
+    EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "2"}, blanks.Path()), 0);
+    EXPECT_EQ(shown->Drawn, nullptr);
+}
+
+TEST(EntryPoint, ASecondCopyEndsAtOnceButThePasswordChangeIsNeverRefused) {
+    HeadlessApp app;
+    const TTempFile file(SaverWithRedPicture());
+    auto host = std::make_shared<THeadlessBackend::PreviewWindow>();
+    app.Backend().PreviewWindows[5] = host;
+    {
+        const TSingleInstance first(FileName(file.Path()));
+        ASSERT_FALSE(first.AlreadyRunning());
+        EXPECT_EQ(RunScreenSaver({"tolvex", "/s"}, file.Path()), 0);
+        EXPECT_TRUE(app.Backend().Topmost.empty()) << "no saver window";
+        EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "5"}, file.Path()), 0);
+        EXPECT_EQ(host->Drawn, nullptr) << "a preview is refused too";
+        EXPECT_EQ(RunScreenSaver({"tolvex", "/a", "5"}, file.Path()), 0);
+    }
+    EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "5"}, file.Path()), 0);
+    EXPECT_NE(host->Drawn, nullptr) << "once the first copy has gone";
+}
