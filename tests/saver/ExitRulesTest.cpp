@@ -75,6 +75,7 @@ TEST_F(ExitRules, MovementsCountOnlyWhenAllowedAndNotWhileStarting) {
     EXPECT_EQ(run.form->LastMouseX, -1);
 
     run.form->Settings->lExitMouseMove = true;
+    MouseSkipCount = 0;
     run.form->Starting = true;
     Move(10, 10);
     EXPECT_EQ(run.form->LastMouseX, -1);

@@ -102,6 +102,7 @@ TEST(FrameComposer, TheCaptionRestsOnTheBottomEdgeInTheMiddle) {
     const TPoint extent = TextExtent(font, "Summer");
     const TRect box{200 - extent.X / 2, 300 - extent.Y, 200 - extent.X / 2 + extent.X, 300};
     int inside = 0, yellow = 0;
+    TRect ink{screen.X, screen.Y, 0, 0};
     for (int y = 0; y < screen.Y; ++y)
         for (int x = 0; x < screen.X; ++x) {
             const TColor c = PixelAt(frame, x, y);
@@ -110,9 +111,14 @@ TEST(FrameComposer, TheCaptionRestsOnTheBottomEdgeInTheMiddle) {
             EXPECT_TRUE(in) << "ink outside the caption's box at " << x << "," << y;
             inside += in;
             yellow += c == clYellow;
+            ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+                   std::max(ink.Bottom, y + 1)};
         }
     EXPECT_GT(inside, 50);
     EXPECT_GT(yellow, 10) << "drawn in the font's colour";
+    // At the font's size: the ink spans most of the box.
+    EXPECT_GT(ink.Width(), box.Width() * 3 / 4);
+    EXPECT_GT(ink.Height(), box.Height() / 2);
 }
 
 TEST(FrameComposer, APictureWithoutAGraphicFails) {

@@ -19,10 +19,11 @@ std::string FileBytes(const fs::path& path) {
 }
 
 // A 12 x 8 logo: white with a black centre, and magenta in the bottom-left corner (and a
-// strip along the top) as the colour that a transparent logo leaves out.
+// strip along the top, all but its first pixel) as the colour that a transparent logo
+// leaves out.
 std::string LogoStream() {
     auto logo = SolidBitmap(12, 8, clWhite);
-    for (int x = 0; x < 12; ++x) SetPixelAt(*logo, x, 0, clFuchsia);
+    for (int x = 1; x < 12; ++x) SetPixelAt(*logo, x, 0, clFuchsia);
     for (int x = 4; x < 8; ++x) SetPixelAt(*logo, x, 4, clBlack);
     SetPixelAt(*logo, 0, 7, clFuchsia);
     TImage stored;
