@@ -1,0 +1,154 @@
+#include "platform/graphics/Resample.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace {
+
+// Weights are fixed point with 14 fraction bits and add up to exactly kOne, so that a solid
+// colour comes out unchanged.
+constexpr int kWeightBits = 14;
+constexpr int kOne = 1 << kWeightBits;
+// Rows between the passes keep 7 bits below the colour value: 255 << 7 still fits an int16.
+constexpr int kMidBits = 7;
+constexpr int kAcrossShift = kWeightBits - kMidBits;
+constexpr int kDownShift = kWeightBits + kMidBits;
+
+// A source index and its share of one output pixel, as Share / Whole.
+struct Share {
+    int Source;
+    std::int64_t Part;
+};
+
+// Output i covers source [i * from / to, (i + 1) * from / to). Counted in 1/to of a source
+// pixel, every boundary is a whole number and the output pixel is `from` long.
+std::int64_t AreaShares(int from, int to, int i, std::vector<Share>& shares) {
+    const std::int64_t lo = std::int64_t{i} * from, hi = lo + from;
+    for (std::int64_t j = lo / to; j * to < hi; ++j)
+        shares.push_back({static_cast<int>(j), std::min(hi, (j + 1) * to) - std::max(lo, j * to)});
+    return from;
+}
+
+// Source position (i + 0.5) * from / to - 0.5 = ((2i + 1) * from - to) / (2 * to), held to
+// the first and last pixel centres.
+std::int64_t LinearShares(int from, int to, int i, std::vector<Share>& shares) {
+    const std::int64_t whole = 2 * std::int64_t{to};
+    const std::int64_t at = std::max<std::int64_t>((2 * std::int64_t{i} + 1) * from - to, 0);
+    const std::int64_t left = at / whole, part = at % whole;
+    if (left >= from - 1) {
+        shares.push_back({from - 1, whole});
+        return whole;
+    }
+    shares.push_back({static_cast<int>(left), whole - part});
+    shares.push_back({static_cast<int>(left) + 1, part});
+    return whole;
+}
+
+// Where each output index of one axis reads: `Taps` neighbouring source indices from
+// First[i] on, with Taps weights each.
+struct AxisWeights {
+    int Taps = 0;
+    std::vector<int> First;
+    std::vector<std::int16_t> Weights;
+};
+
+AxisWeights WeighAxis(int from, int to) {
+    std::vector<std::vector<Share>> shares(static_cast<std::size_t>(to));
+    std::vector<std::int64_t> wholes(shares.size());
+    for (int i = 0; i < to; ++i) {
+        if (from == to)
+            wholes[i] = 1, shares[i].push_back({i, 1});
+        else if (from > to)
+            wholes[i] = AreaShares(from, to, i, shares[i]);
+        else
+            wholes[i] = LinearShares(from, to, i, shares[i]);
+    }
+    AxisWeights axis;
+    for (const auto& s : shares) axis.Taps = std::max(axis.Taps, static_cast<int>(s.size()));
+    axis.Taps = std::min(axis.Taps, from);
+    axis.First.resize(shares.size());
+    axis.Weights.assign(shares.size() * axis.Taps, 0);
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        // Windows near the far edge start early, so that every tap reads inside the picture.
+        const int first = std::min(shares[i].front().Source, from - axis.Taps);
+        std::int16_t* weights = axis.Weights.data() + i * axis.Taps - first;
+        int sum = 0;
+        std::int16_t* largest = weights + shares[i].front().Source;
+        for (const Share& s : shares[i]) {
+            std::int16_t& w = weights[s.Source];
+            w = static_cast<std::int16_t>((2 * s.Part * kOne + wholes[i]) / (2 * wholes[i]));
+            sum += w;
+            if (w > *largest) largest = &w;
+        }
+        *largest = static_cast<std::int16_t>(*largest + kOne - sum);
+        axis.First[i] = first;
+    }
+    return axis;
+}
+
+// One source row into one row of the horizontal result, 3 values a pixel.
+void AcrossPortable(const std::uint8_t* in, std::int16_t* out, const AxisWeights& axis) {
+    const std::int16_t* w = axis.Weights.data();
+    for (const int first : axis.First) {
+        const std::uint8_t* p = in + 3 * std::ptrdiff_t{first};
+        int b = 1 << (kAcrossShift - 1), g = b, r = b;
+        for (int k = 0; k < axis.Taps; ++k, p += 3) {
+            b += w[k] * p[0];
+            g += w[k] * p[1];
+            r += w[k] * p[2];
+        }
+        out[0] = static_cast<std::int16_t>(b >> kAcrossShift);
+        out[1] = static_cast<std::int16_t>(g >> kAcrossShift);
+        out[2] = static_cast<std::int16_t>(r >> kAcrossShift);
+        out += 3;
+        w += axis.Taps;
+    }
+}
+
+// The weighted sum of `rows` into one output row of n bytes; `sums` holds n values.
+void DownPortable(std::span<const std::int16_t* const> rows, const std::int16_t* weights,
+                  std::uint8_t* out, std::size_t n, std::int32_t* sums) {
+    std::fill(sums, sums + n, 1 << (kDownShift - 1));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::int32_t w = weights[k];
+        const std::int16_t* row = rows[k];
+        for (std::size_t i = 0; i < n; ++i) sums[i] += w * row[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(sums[i] >> kDownShift);
+}
+
+}  // namespace
+
+void Resample(const TBitmap& src, TBitmap& dst) {
+    const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    if (sw == dw && sh == dh) {
+        for (int y = 0; y < dh; ++y)
+            std::memcpy(dst.ScanLine(y), src.ScanLine(y), std::size_t(dw) * 3);
+        return;
+    }
+    const AxisWeights across = WeighAxis(sw, dw), down = WeighAxis(sh, dh);
+    const std::size_t n = std::size_t(dw) * 3;
+    // Horizontal results of the source rows in use; windows only move down, so each source
+    // row is filtered once and its slot is free again by the time another row needs it.
+    std::vector<std::int16_t> ring(n * down.Taps);
+    std::vector<int> ringRow(down.Taps, -1);
+    std::vector<const std::int16_t*> rows(down.Taps);
+    std::vector<std::int32_t> sums(n);
+    for (int y = 0; y < dh; ++y) {
+        for (int k = 0; k < down.Taps; ++k) {
+            const int row = down.First[y] + k, slot = row % down.Taps;
+            std::int16_t* mid = ring.data() + n * slot;
+            if (ringRow[slot] != row) {
+                AcrossPortable(src.ScanLine(row), mid, across);
+                ringRow[slot] = row;
+            }
+            rows[k] = mid;
+        }
+        DownPortable(rows, down.Weights.data() + std::size_t(y) * down.Taps, dst.ScanLine(y), n,
+                     sums.data());
+    }
+}
