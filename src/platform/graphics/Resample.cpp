@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <vector>
 
 namespace {
@@ -108,17 +107,40 @@ void AcrossPortable(const std::uint8_t* in, std::int16_t* out, const AxisWeights
     }
 }
 
-// The weighted sum of `rows` into one output row of n bytes; `sums` holds n values.
-void DownPortable(std::span<const std::int16_t* const> rows, const std::int16_t* weights,
-                  std::uint8_t* out, std::size_t n, std::int32_t* sums) {
-    std::fill(sums, sums + n, 1 << (kDownShift - 1));
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        const std::int32_t w = weights[k];
-        const std::int16_t* row = rows[k];
-        for (std::size_t i = 0; i < n; ++i) sums[i] += w * row[i];
-    }
+// Adds w times one row of the horizontal result (n values) to `sums`.
+void AddRowPortable(std::int32_t* sums, const std::int16_t* row, std::int32_t w, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) sums[i] += w * row[i];
+}
+
+void FinishRowPortable(const std::int32_t* sums, std::uint8_t* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(sums[i] >> kDownShift);
 }
+
+// The horizontal result of source rows, kept for the next output row: neighbouring output
+// rows share at most their boundary rows (area) or both rows (bilinear), so two are enough,
+// and memory stays at two rows however many source rows one output row sums.
+class FilteredRows {
+  public:
+    FilteredRows(const TBitmap& src, const AxisWeights& across)
+        : src_(src), across_(across), n_(across.First.size() * 3), rows_(2 * n_) {}
+
+    const std::int16_t* Row(int y) {
+        const int slot = y % 2;
+        std::int16_t* row = rows_.data() + n_ * slot;
+        if (held_[slot] != y) {
+            AcrossPortable(src_.ScanLine(y), row, across_);
+            held_[slot] = y;
+        }
+        return row;
+    }
+
+  private:
+    const TBitmap& src_;
+    const AxisWeights& across_;
+    std::size_t n_;
+    std::vector<std::int16_t> rows_;
+    int held_[2] = {-1, -1};
+};
 
 }  // namespace
 
@@ -132,23 +154,14 @@ void Resample(const TBitmap& src, TBitmap& dst) {
     }
     const AxisWeights across = WeighAxis(sw, dw), down = WeighAxis(sh, dh);
     const std::size_t n = std::size_t(dw) * 3;
-    // Horizontal results of the source rows in use; windows only move down, so each source
-    // row is filtered once and its slot is free again by the time another row needs it.
-    std::vector<std::int16_t> ring(n * down.Taps);
-    std::vector<int> ringRow(down.Taps, -1);
-    std::vector<const std::int16_t*> rows(down.Taps);
+    FilteredRows rows(src, across);
     std::vector<std::int32_t> sums(n);
-    for (int y = 0; y < dh; ++y) {
-        for (int k = 0; k < down.Taps; ++k) {
-            const int row = down.First[y] + k, slot = row % down.Taps;
-            std::int16_t* mid = ring.data() + n * slot;
-            if (ringRow[slot] != row) {
-                AcrossPortable(src.ScanLine(row), mid, across);
-                ringRow[slot] = row;
-            }
-            rows[k] = mid;
-        }
-        DownPortable(rows, down.Weights.data() + std::size_t(y) * down.Taps, dst.ScanLine(y), n,
-                     sums.data());
+    const std::int16_t* weights = down.Weights.data();
+    for (int y = 0; y < dh; ++y, weights += down.Taps) {
+        std::fill(sums.begin(), sums.end(), 1 << (kDownShift - 1));
+        for (int k = 0; k < down.Taps; ++k)
+            if (weights[k] != 0)
+                AddRowPortable(sums.data(), rows.Row(down.First[y] + k), weights[k], n);
+        FinishRowPortable(sums.data(), dst.ScanLine(y), n);
     }
 }

@@ -64,18 +64,25 @@ TEST(Resample, AxesScaleIndependently) {
             EXPECT_EQ(PixelAt(dst, x, y), Channels(want[y][x])) << x << ", " << y;
 }
 
+// 201 x 134 to 3 x 2 sums 67 weights a pixel on each axis, each rounded up by almost a half:
+// unless the rounding is taken back, white grows past 255.
 TEST(Resample, SolidColourStaysExactAtAnySize) {
-    const int sizes[][2] = {{1, 1}, {3, 2}, {7, 5}, {20, 13}, {6, 9}, {13, 4}, {700, 3}};
-    TBitmap src(7, 5);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) SetPixel(src, x, y, 0xF18A3D);
-    for (const auto& size : sizes) {
-        TBitmap dst(size[0], size[1]);
-        Resample(src, dst);
-        for (int y = 0; y < dst.Height(); ++y)
-            for (int x = 0; x < dst.Width(); ++x)
-                ASSERT_EQ(PixelAt(dst, x, y), 0xF18A3Du) << size[0] << " x " << size[1];
-    }
+    const int sources[][2] = {{7, 5}, {201, 134}};
+    const int targets[][2] = {{1, 1}, {3, 2}, {7, 5}, {20, 13}, {6, 9}, {13, 4}, {700, 3}};
+    for (const std::uint32_t colour : {0xF18A3Du, 0xFFFFFFu})
+        for (const auto& from : sources) {
+            TBitmap src(from[0], from[1]);
+            for (int y = 0; y < from[1]; ++y)
+                for (int x = 0; x < from[0]; ++x) SetPixel(src, x, y, colour);
+            for (const auto& to : targets) {
+                TBitmap dst(to[0], to[1]);
+                Resample(src, dst);
+                for (int y = 0; y < dst.Height(); ++y)
+                    for (int x = 0; x < dst.Width(); ++x)
+                        ASSERT_EQ(PixelAt(dst, x, y), colour)
+                            << from[0] << " x " << from[1] << " -> " << to[0] << " x " << to[1];
+            }
+        }
 }
 
 // A one-pixel white line, wherever it lies, keeps its light: the output row adds up to 255
