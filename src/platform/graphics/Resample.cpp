@@ -5,16 +5,9 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+#include "platform/graphics/ResampleRows.h"
 
-// Weights are fixed point with 14 fraction bits and add up to exactly kOne, so that a solid
-// colour comes out unchanged.
-constexpr int kWeightBits = 14;
-constexpr int kOne = 1 << kWeightBits;
-// Rows between the passes keep 7 bits below the colour value: 255 << 7 still fits an int16.
-constexpr int kMidBits = 7;
-constexpr int kAcrossShift = kWeightBits - kMidBits;
-constexpr int kDownShift = kWeightBits + kMidBits;
+namespace {
 
 // A source index and its share of one output pixel, as Share / Whole.
 struct Share {
@@ -46,14 +39,6 @@ std::int64_t LinearShares(int from, int to, int i, std::vector<Share>& shares) {
     return whole;
 }
 
-// Where each output index of one axis reads: `Taps` neighbouring source indices from
-// First[i] on, with Taps weights each.
-struct AxisWeights {
-    int Taps = 0;
-    std::vector<int> First;
-    std::vector<std::int16_t> Weights;
-};
-
 AxisWeights WeighAxis(int from, int to) {
     std::vector<std::vector<Share>> shares(static_cast<std::size_t>(to));
     std::vector<std::int64_t> wholes(shares.size());
@@ -78,42 +63,15 @@ AxisWeights WeighAxis(int from, int to) {
         std::int16_t* largest = weights + shares[i].front().Source;
         for (const Share& s : shares[i]) {
             std::int16_t& w = weights[s.Source];
-            w = static_cast<std::int16_t>((2 * s.Part * kOne + wholes[i]) / (2 * wholes[i]));
+            w = static_cast<std::int16_t>((2 * s.Part * kResampleOne + wholes[i]) /
+                                          (2 * wholes[i]));
             sum += w;
             if (w > *largest) largest = &w;
         }
-        *largest = static_cast<std::int16_t>(*largest + kOne - sum);
+        *largest = static_cast<std::int16_t>(*largest + kResampleOne - sum);
         axis.First[i] = first;
     }
     return axis;
-}
-
-// One source row into one row of the horizontal result, 3 values a pixel.
-void AcrossPortable(const std::uint8_t* in, std::int16_t* out, const AxisWeights& axis) {
-    const std::int16_t* w = axis.Weights.data();
-    for (const int first : axis.First) {
-        const std::uint8_t* p = in + 3 * std::ptrdiff_t{first};
-        int b = 1 << (kAcrossShift - 1), g = b, r = b;
-        for (int k = 0; k < axis.Taps; ++k, p += 3) {
-            b += w[k] * p[0];
-            g += w[k] * p[1];
-            r += w[k] * p[2];
-        }
-        out[0] = static_cast<std::int16_t>(b >> kAcrossShift);
-        out[1] = static_cast<std::int16_t>(g >> kAcrossShift);
-        out[2] = static_cast<std::int16_t>(r >> kAcrossShift);
-        out += 3;
-        w += axis.Taps;
-    }
-}
-
-// Adds w times one row of the horizontal result (n values) to `sums`.
-void AddRowPortable(std::int32_t* sums, const std::int16_t* row, std::int32_t w, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) sums[i] += w * row[i];
-}
-
-void FinishRowPortable(const std::int32_t* sums, std::uint8_t* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(sums[i] >> kDownShift);
 }
 
 // The horizontal result of source rows, kept for the next output row: neighbouring output
@@ -122,13 +80,16 @@ void FinishRowPortable(const std::int32_t* sums, std::uint8_t* out, std::size_t 
 class FilteredRows {
   public:
     FilteredRows(const TBitmap& src, const AxisWeights& across)
-        : src_(src), across_(across), n_(across.First.size() * 3), rows_(2 * n_) {}
+        : src_(src),
+          across_(across, src.Width()),
+          n_(across.First.size() * kMidValues),
+          rows_(2 * n_) {}
 
     const std::int16_t* Row(int y) {
         const int slot = y % 2;
         std::int16_t* row = rows_.data() + n_ * slot;
         if (held_[slot] != y) {
-            AcrossPortable(src_.ScanLine(y), row, across_);
+            across_.Run(src_.ScanLine(y), row);
             held_[slot] = y;
         }
         return row;
@@ -136,7 +97,7 @@ class FilteredRows {
 
   private:
     const TBitmap& src_;
-    const AxisWeights& across_;
+    AcrossFilter across_;
     std::size_t n_;
     std::vector<std::int16_t> rows_;
     int held_[2] = {-1, -1};
@@ -153,15 +114,15 @@ void Resample(const TBitmap& src, TBitmap& dst) {
         return;
     }
     const AxisWeights across = WeighAxis(sw, dw), down = WeighAxis(sh, dh);
-    const std::size_t n = std::size_t(dw) * 3;
+    const std::size_t n = std::size_t(dw) * kMidValues;
     FilteredRows rows(src, across);
     std::vector<std::int32_t> sums(n);
     const std::int16_t* weights = down.Weights.data();
     for (int y = 0; y < dh; ++y, weights += down.Taps) {
-        std::fill(sums.begin(), sums.end(), 1 << (kDownShift - 1));
+        std::fill(sums.begin(), sums.end(), 1 << (kResampleWeightBits + kMidBits - 1));
         for (int k = 0; k < down.Taps; ++k)
             if (weights[k] != 0)
-                AddRowPortable(sums.data(), rows.Row(down.First[y] + k), weights[k], n);
-        FinishRowPortable(sums.data(), dst.ScanLine(y), n);
+                AddFilteredRow(sums.data(), rows.Row(down.First[y] + k), weights[k], n);
+        FinishRow(sums.data(), dst.ScanLine(y), std::size_t(dw));
     }
 }
