@@ -58,16 +58,17 @@ AxisWeights WeighAxis(int from, int to) {
     for (std::size_t i = 0; i < shares.size(); ++i) {
         // Windows near the far edge start early, so that every tap reads inside the picture.
         const int first = std::min(shares[i].front().Source, from - axis.Taps);
-        std::int16_t* weights = axis.Weights.data() + i * axis.Taps - first;
+        std::int16_t* weights = axis.Weights.data() + i * axis.Taps;
         int sum = 0;
-        std::int16_t* largest = weights + shares[i].front().Source;
+        std::int16_t* largest = weights;
         for (const Share& s : shares[i]) {
-            std::int16_t& w = weights[s.Source];
+            std::int16_t& w = weights[s.Source - first];
             w = static_cast<std::int16_t>((2 * s.Part * kResampleOne + wholes[i]) /
                                           (2 * wholes[i]));
             sum += w;
             if (w > *largest) largest = &w;
         }
+        // Rounded weights may miss one in total by a few steps; the largest absorbs that.
         *largest = static_cast<std::int16_t>(*largest + kResampleOne - sum);
         axis.First[i] = first;
     }
