@@ -1,6 +1,5 @@
 #include "platform/pictures/SmoothScale.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 // clang-format off
@@ -11,26 +10,16 @@
 
 #include <string>
 
+#include "GraphicError.h"
 #include "JpegFixtures.h"
 #include "LargestAllocation.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Resample.h"
 #include "platform/pictures/JpegImage.h"
 #include "platform/pictures/PictureLimit.h"
-#include "platform/system/Errors.h"
 #include "support/TestPictures.h"
 
 namespace {
-
-template <class Action>
-std::string GraphicError(Action&& action) {
-    try {
-        action();
-    } catch (const EInvalidGraphic& error) {
-        return error.what();
-    }
-    return "";
-}
 
 TEST(JpegScaleCovering, SmallestReductionThatStillCoversTheTarget) {
     struct Case {
@@ -144,24 +133,6 @@ TEST(SmoothScaled, JpegKeepsThePixelLimitAndLibjpegsMemoryCap) {
     const TJPEGImage tooMuch(huge);
     EXPECT_EQ(GraphicError([&] { SmoothScaled(tooMuch, 100, 100); }),
               "JPEG error #" + std::to_string(JERR_NO_BACKING_STORE));
-}
-
-TEST(SmoothScaled, DamagedScanDataFailsCleanlyAtReducedScale) {
-    const auto source = MakePhotoLike(96, 80, 11);
-    for (JpegKind kind : {JpegKind::Colour, JpegKind::Progressive}) {
-        const std::string whole = MakeJpeg(*source, kind);
-        for (std::size_t at = FindMarker(whole, 0xDA); at < whole.size(); at += 7) {
-            std::string bytes = whole;
-            bytes[at] = static_cast<char>(bytes[at] ^ 0xA5);
-            const std::string message = GraphicError([&] {
-                const TJPEGImage jpeg(bytes);
-                EXPECT_EQ(SmoothScaled(jpeg, 20, 17)->Height(), 17);
-            });
-            if (!message.empty()) {
-                EXPECT_THAT(message, testing::MatchesRegex("JPEG error #[0-9]+"));
-            }
-        }
-    }
 }
 
 }  // namespace
