@@ -1,8 +1,11 @@
 #include "platform/pictures/SmoothScale.h"
 
+#include <cstdint>
+
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Resample.h"
 #include "platform/pictures/JpegImage.h"
+#include "platform/pictures/PictureLimit.h"
 
 namespace {
 
@@ -16,6 +19,7 @@ std::unique_ptr<TBitmap> ResampledTo(const TBitmap& source, int width, int heigh
 
 std::unique_ptr<TBitmap> SmoothScaled(const TGraphic& graphic, int width, int height) {
     if (width <= 0 || height <= 0) return std::make_unique<TBitmap>();
+    CheckPictureSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic))
         return ResampledTo(*bitmap, width, height);
     if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(&graphic); jpeg && !jpeg->Empty()) {

@@ -112,6 +112,17 @@ TEST(SmoothScaled, NoWidthOrHeightGivesAnEmptyBitmap) {
         }
 }
 
+TEST(SmoothScaled, SizeOverThePixelLimitIsRefusedBeforeItsMemoryIsTaken) {
+    const TPictureLimitOverride limit(100);
+    const auto bitmap = MakeGradient(16, 16);
+    EXPECT_EQ(GraphicError([&] { SmoothScaled(*bitmap, 10, 10); }), "");
+    std::string message;
+    EXPECT_LT(
+        LargestAllocation([&] { message = GraphicError([&] { SmoothScaled(*bitmap, 11, 10); }); }),
+        11u * 10 * 3);
+    EXPECT_EQ(message, "Picture too large: 11 x 10 pixels (limit 100)");
+}
+
 TEST(SmoothScaled, JpegKeepsThePixelLimitAndLibjpegsMemoryCap) {
     const std::string bytes = MakeJpeg(*MakeGradient(67, 45), JpegKind::Colour);
     const TJPEGImage jpeg(bytes);
