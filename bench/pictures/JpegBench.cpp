@@ -10,15 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "PhotoJpeg.h"
 #include "platform/pictures/JpegImage.h"
-#include "support/TestPictures.h"
 
 namespace {
-
-const std::string& PhotoJpeg() {
-    static const std::string bytes = EncodeJpeg(*MakePhotoLike(4000, 3000, 1), 90);
-    return bytes;
-}
 
 void LibjpegPlainDecode(benchmark::State& state) {
     const std::string& bytes = PhotoJpeg();

@@ -10,6 +10,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -99,15 +100,15 @@ class Decompressor : public JpegSession<jpeg_decompress_struct, jpeg_destroy_dec
                          static_cast<unsigned long>(bytes.size()));
             jpeg_read_header(info, TRUE);
         });
-        ChooseScale();
+        ChooseScale(1);
     }
 
-  private:
-    // Decodes a picture beyond the limit at the largest scale that fits: a very large
-    // photo still shows, and the saver shrinks it to the screen anyway.
-    void ChooseScale() {
+    // Decodes at 1/smallest or, for a picture beyond the limit, at the largest scale below
+    // that fits: a very large photo still shows, and the saver shrinks it to the screen anyway.
+    void ChooseScale(unsigned smallest) {
         jpeg_decompress_struct* info = Info();
         for (unsigned denominator : kScaleDenominators) {
+            if (denominator < smallest) continue;
             info->scale_num = 1;
             info->scale_denom = denominator;
             Run([&] { jpeg_calc_output_dimensions(info); });
@@ -116,6 +117,7 @@ class Decompressor : public JpegSession<jpeg_decompress_struct, jpeg_destroy_dec
         ThrowPictureTooLarge(info->image_width, info->image_height);
     }
 
+  private:
     jpeg_progress_mgr progress_{};
 };
 
@@ -207,10 +209,7 @@ class StringDestination {
     std::string bytes_;
 };
 
-}  // namespace
-
-std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes) {
-    Decompressor jpeg(bytes);
+std::unique_ptr<TBitmap> Decode(Decompressor& jpeg) {
     jpeg_decompress_struct* info = jpeg.Info();
     const bool ink = IsInkColorSpace(info->jpeg_color_space);
     info->out_color_space = ink ? JCS_CMYK : JCS_EXT_BGR;
@@ -225,6 +224,30 @@ std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes) {
     // Whatever follows the last row (trailing markers, garbage) cannot spoil the picture,
     // so the decompressor is dropped without reading on to the end marker.
     return bitmap;
+}
+
+}  // namespace
+
+unsigned JpegScaleCovering(int imageWidth, int imageHeight, int width, int height) {
+    const auto covers = [](int stored, int wanted, unsigned denominator) {
+        return std::int64_t{wanted} * denominator <= std::int64_t{stored} + denominator - 1;
+    };
+    for (auto d = std::rbegin(kScaleDenominators); d != std::rend(kScaleDenominators); ++d)
+        if (covers(imageWidth, width, *d) && covers(imageHeight, height, *d)) return *d;
+    return 1;
+}
+
+std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes) {
+    Decompressor jpeg(bytes);
+    return Decode(jpeg);
+}
+
+std::unique_ptr<TBitmap> DecodeJpegCovering(std::string_view bytes, int width, int height) {
+    Decompressor jpeg(bytes);
+    const jpeg_decompress_struct* info = jpeg.Info();
+    jpeg.ChooseScale(JpegScaleCovering(static_cast<int>(info->image_width),
+                                       static_cast<int>(info->image_height), width, height));
+    return Decode(jpeg);
 }
 
 TJPEGImage::TJPEGImage(std::string jpegBytes) : data_(std::move(jpegBytes)) {

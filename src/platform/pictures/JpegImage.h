@@ -48,5 +48,14 @@ class TJPEGImage final : public TGraphic {
 // data is filled in, as libjpeg does, and is no error.
 std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes);
 
+// The smallest reduction libjpeg decodes directly, as its denominator (1, 2, 4 or 8), that
+// still gives at least width x height from a picture stored at imageWidth x imageHeight
+// (libjpeg rounds the reduced size up).
+unsigned JpegScaleCovering(int imageWidth, int imageHeight, int width, int height);
+
+// DecodeJpeg at the scale JpegScaleCovering chooses, or smaller still where that would pass
+// the pixel limit: a picture about to be shrunk to width x height need not be decoded whole.
+std::unique_ptr<TBitmap> DecodeJpegCovering(std::string_view bytes, int width, int height);
+
 // Encodes a bitmap as a baseline JPEG (fixtures, demo content and tools).
 std::string EncodeJpeg(const TBitmap& bitmap, int quality = 90);

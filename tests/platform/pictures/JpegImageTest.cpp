@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "GraphicError.h"
 #include "JpegFixtures.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/pictures/PictureLimit.h"
@@ -20,17 +21,6 @@
 namespace {
 
 using testing::MatchesRegex;
-
-// The message of the EInvalidGraphic that `action` throws, or "" when it throws none.
-template <class Action>
-std::string GraphicError(Action&& action) {
-    try {
-        action();
-    } catch (const EInvalidGraphic& error) {
-        return error.what();
-    }
-    return "";
-}
 
 std::string JpegError(int code) { return "JPEG error #" + std::to_string(code); }
 
@@ -287,12 +277,15 @@ TEST(JpegImage, DamagedScanDataNeverCrashes) {
         for (std::size_t at = FindMarker(whole, 0xDA); at < whole.size(); at += 7) {
             std::string bytes = whole;
             bytes[at] = static_cast<char>(bytes[at] ^ 0xA5);
-            const std::string message = GraphicError([&] {
-                const TJPEGImage jpeg(bytes);
-                EXPECT_EQ(jpeg.Bitmap().Height(), 40);
-            });
-            if (!message.empty()) {
-                EXPECT_THAT(message, MatchesRegex("JPEG error #[0-9]+"));
+            // Whole, and at the 1/4 that covers 12 x 10.
+            const std::string messages[] = {
+                GraphicError([&] { EXPECT_EQ(TJPEGImage(bytes).Bitmap().Height(), 40); }),
+                GraphicError([&] { EXPECT_EQ(DecodeJpegCovering(bytes, 12, 10)->Height(), 10); }),
+            };
+            for (const std::string& message : messages) {
+                if (!message.empty()) {
+                    EXPECT_THAT(message, MatchesRegex("JPEG error #[0-9]+"));
+                }
             }
         }
     }

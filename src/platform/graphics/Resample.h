@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/graphics/Bitmap.h"
+
+// Scales the whole of `src` onto the whole of `dst`, which already has the size wanted. Each
+// axis on its own: where it shrinks, an output pixel is the mean of the source area it covers,
+// pixels cut by its edges counting by the share they lie inside; where it grows, bilinear
+// interpolation between pixel centres (source x = (dx + 0.5) * sw / dw - 0.5, held to the
+// picture); an axis of equal size is copied. An empty `src` leaves `dst` as it is. Runs the
+// path of the SIMD level in force.
+void Resample(const TBitmap& src, TBitmap& dst);
