@@ -77,8 +77,9 @@ TEST(TextOut, InkStaysInsideTheExtent) {
     TFont font;
     font.Name = "DejaVu Sans";
     font.Height = -kEm;
-    // Overhanging and descending letters, a missing glyph, bytes that are not UTF-8.
-    for (const std::string text : {"jfy_Qg", "\xF4\x8F\xBF\xBD", "a\xFF\xC3z", "Wj"}) {
+    // Letters reaching past their advance (j, _, f) and above the ascent (U+01D7), a missing
+    // glyph, bytes that are not UTF-8.
+    for (const std::string text : {"jfy_Qg", "\xC7\x97_f", "\xF4\x8F\xBF\xBD", "a\xFF\xC3z"}) {
         SCOPED_TRACE(text);
         const TPoint extent = TextExtent(font, text);
         const auto background = PatternBitmap(300, 80, 0x40);
