@@ -20,7 +20,8 @@ namespace {
 // trade speed for memory.
 constexpr std::size_t kMaxFaces = 8;
 constexpr std::size_t kMaxFileNames = 64;
-constexpr std::size_t kMaxGlyphBytes = std::size_t{16} << 20;  // per face
+constexpr std::size_t kMaxGlyphBytes = std::size_t{4} << 20;  // per face
+constexpr std::size_t kMaxAdvances = 1 << 16;                 // per face
 // A glyph bitmap larger than this on either side is not drawn: no sane face at
 // kMaxTextPixels comes near it.
 constexpr int kMaxGlyphSide = 4 * kMaxTextPixels;
@@ -111,21 +112,46 @@ void TakeCoverage(const FT_GlyphSlot slot, TGlyph& glyph) {
     }
 }
 
+// Loads the glyph of `cp` into the face's slot, or the missing-glyph box (index 0) where the
+// face lacks it or cannot load it.
+bool LoadGlyph(FT_Face face, char32_t cp, FT_Int32 flags) {
+    const FT_UInt index = FT_Get_Char_Index(face, cp);
+    return FT_Load_Glyph(face, index, flags) == 0 ||
+           (index != 0 && FT_Load_Glyph(face, 0, flags) == 0);
+}
+
 }  // namespace
 
 struct TSizedFace::Impl {
     FacePtr Face;
+    std::unordered_map<char32_t, int> Advances;
     std::unordered_map<char32_t, TGlyph> Glyphs;
     std::size_t GlyphBytes = 0;
 };
 
 TSizedFace::TSizedFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
-    const FT_Size_Metrics& metrics = impl_->Face->size->metrics;
+    const FT_Face face = impl_->Face.get();
+    const FT_Size_Metrics& metrics = face->size->metrics;
     ascent_ = CeilPixels(metrics.ascender);
     descent_ = CeilPixels(-metrics.descender);
+    // The face's box holds every outline; hinting moves ink by a pixel or so. A face whose box
+    // is missing or wrong still gets two line heights.
+    const FT_Pos widest = std::max(std::abs(face->bbox.xMin), std::abs(face->bbox.xMax));
+    const int boxReach = FT_IS_SCALABLE(face) ? CeilPixels(FT_MulFix(widest, metrics.x_scale)) : 0;
+    reach_ = std::max(boxReach + 2, 2 * (ascent_ + descent_));
 }
 
 TSizedFace::~TSizedFace() = default;
+
+int TSizedFace::Advance(char32_t cp) {
+    if (const auto found = impl_->Advances.find(cp); found != impl_->Advances.end())
+        return found->second;
+    if (impl_->Advances.size() >= kMaxAdvances) impl_->Advances.clear();
+    const FT_Face face = impl_->Face.get();
+    const int advance =
+        LoadGlyph(face, cp, FT_LOAD_DEFAULT) ? RoundPixels(face->glyph->advance.x) : 0;
+    return impl_->Advances.emplace(cp, advance).first->second;
+}
 
 const TGlyph& TSizedFace::Glyph(char32_t cp) {
     if (const auto found = impl_->Glyphs.find(cp); found != impl_->Glyphs.end())
@@ -136,13 +162,7 @@ const TGlyph& TSizedFace::Glyph(char32_t cp) {
     }
     TGlyph glyph;
     const FT_Face face = impl_->Face.get();
-    // Index 0, where the character is missing, is the face's missing-glyph box.
-    const FT_UInt index = FT_Get_Char_Index(face, cp);
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) == 0 ||
-        (index != 0 && FT_Load_Glyph(face, 0, FT_LOAD_RENDER) == 0)) {
-        glyph.Advance = RoundPixels(face->glyph->advance.x);
-        TakeCoverage(face->glyph, glyph);
-    }
+    if (LoadGlyph(face, cp, FT_LOAD_RENDER)) TakeCoverage(face->glyph, glyph);
     impl_->GlyphBytes += sizeof(TGlyph) + glyph.Coverage.size();
     return impl_->Glyphs.emplace(cp, std::move(glyph)).first->second;
 }

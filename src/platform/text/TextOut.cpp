@@ -13,21 +13,21 @@ namespace {
 
 constexpr std::size_t kPixelBytes = 3;
 
-// Calls f(pen, glyph) for each character of `text`, pen being its offset from the start of
-// the line; returns the advance width of the whole line.
+// Calls f(pen, cp) for each character of `text`, pen being its offset from the start of the
+// line; returns the advance width of the whole line.
 template <typename F>
-std::int64_t ForEachGlyph(TSizedFace& face, std::string_view text, F&& f) {
+std::int64_t ForEachCharacter(TSizedFace& face, std::string_view text, F&& f) {
     std::int64_t pen = 0;
     for (std::size_t pos = 0; pos < text.size();) {
-        const TGlyph& glyph = face.Glyph(NextUtf8(text, pos));
-        f(pen, glyph);
-        pen += glyph.Advance;
+        const char32_t cp = NextUtf8(text, pos);
+        f(pen, cp);
+        pen += face.Advance(cp);
     }
     return pen;
 }
 
 std::int64_t LineWidth(TSizedFace& face, std::string_view text) {
-    return ForEachGlyph(face, text, [](std::int64_t, const TGlyph&) {});
+    return ForEachCharacter(face, text, [](std::int64_t, char32_t) {});
 }
 
 int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, INT_MAX)); }
@@ -88,7 +88,11 @@ void TextOut(TCanvas& canvas, int x, int y, std::string_view text) {
 
     std::vector<std::uint8_t> mask(static_cast<std::size_t>(area.Width()) * area.Height());
     const std::int64_t baseline = std::int64_t{y} + face.Ascent();
-    ForEachGlyph(face, text, [&](std::int64_t pen, const TGlyph& glyph) {
+    // Only the glyphs whose ink can reach the area are drawn.
+    const std::int64_t reach = face.Reach();
+    ForEachCharacter(face, text, [&](std::int64_t pen, char32_t cp) {
+        if (x + pen + reach <= area.Left || x + pen - reach >= area.Right) return;
+        const TGlyph& glyph = face.Glyph(cp);
         const std::int64_t left = x + pen + glyph.Left;
         if (left < area.Right && left + glyph.Width > area.Left)
             AddGlyph(mask, area, left, baseline - glyph.Top, glyph);
