@@ -75,13 +75,13 @@ void TextOut(TCanvas& canvas, int x, int y, std::string_view text) {
     TBitmap& target = canvas.Target();
     const auto lock = LockFaces();
     TSizedFace& face = SizedFace(canvas.Font);
-    const std::int64_t right = std::int64_t{x} + LineWidth(face, text);
-    const std::int64_t bottom = std::int64_t{y} + face.Ascent() + face.Descent();
+    const std::int64_t lineRight = std::int64_t{x} + LineWidth(face, text);
+    const std::int64_t lineBottom = std::int64_t{y} + face.Ascent() + face.Descent();
 
     // Coverage is gathered only for the part of the line's box that can be drawn, so neither
     // a long line nor a huge font needs more than the bitmap's size.
-    TRect area{x, y, static_cast<int>(std::min<std::int64_t>(right, target.Width())),
-               static_cast<int>(std::min<std::int64_t>(bottom, target.Height()))};
+    TRect area{x, y, static_cast<int>(std::min<std::int64_t>(lineRight, target.Width())),
+               static_cast<int>(std::min<std::int64_t>(lineBottom, target.Height()))};
     area = area.Intersect({0, 0, target.Width(), target.Height()});
     if (const TRegion* clip = canvas.ClipRegion()) area = area.Intersect(clip->Bounds());
     if (area.IsEmpty()) return;
