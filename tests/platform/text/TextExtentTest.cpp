@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/text/ReferenceFace.h"
 #include "platform/text/TextOut.h"
@@ -100,3 +103,25 @@ TEST(TextExtent, AnyFontNameFindsARealFace) {
 }
 
 }  // namespace
+
+TEST(TextExtent, SeveralThreadsShareTheFaces) {
+    // More sizes than faces are kept, so the threads keep opening and dropping faces under
+    // one another.
+    constexpr int kSizes = 12;
+    std::vector<int> expected;
+    for (int em = 10; em < 10 + kSizes; ++em) {
+        const ReferenceFace ref(em);
+        expected.push_back(ref.Ascent() + ref.Descent());
+    }
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                const int k = (i * 5 + t) % kSizes;
+                wrong += TextExtent(FontOf("DejaVu Sans", -10 - k), "Quick").Y != expected[k];
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, 0);
+}
