@@ -62,7 +62,9 @@ TEST(TextExtent, PositiveHeightIsTheLineHeight) {
     }
 }
 
-TEST(TextExtent, HugeSizesAreCappedAndHugeWidthsSaturate) {
+TEST(TextExtent, ZeroHeightIsTheDefaultHugeSizesAreCappedHugeWidthsSaturate) {
+    const ReferenceFace standard(11);
+    EXPECT_EQ(TextExtent(FontOf("DejaVu Sans", 0), "W").Y, standard.Ascent() + standard.Descent());
     const ReferenceFace ref(kMaxTextPixels);
     const int capped = ref.Ascent() + ref.Descent();
     for (const int height : {-kMaxTextPixels - 1, -100000, INT_MIN, INT_MAX})
