@@ -40,11 +40,10 @@ struct TFrameScratch {
     std::vector<Span> CombinedSpans;  // TRegion::Combine, one band at a time
     TRegion Region;                   // the region being built by any of them
 
-    // StretchBlt: where each column and row comes from, the scaled rows' plan and the spans
-    // of a band cut to the copied area.
+    // StretchBlt: where each column and row comes from and the scaled rows' plan.
     std::vector<int> Columns, Rows;
     ScaledRowPlan ScaledRows;
-    std::vector<Span> StretchCut;
+    std::vector<Span> ClippedBand;  // ForEachClippedBand: a band's spans cut to the area
 
     // CopyThroughRegion: a band's spans cut to the area, and the two latest byte masks with
     // the spans they were made for, the one used last first.

@@ -13,6 +13,9 @@ std::string Utf16LeToUtf8(std::string_view bytes);
 std::string Utf8ToUtf16Le(std::string_view utf8);
 // Returns valid UTF-8: malformed sequences become U+FFFD.
 std::string SanitizeUtf8(std::string_view bytes);
+// Decodes the code point at `pos` (< s.size()) and moves `pos` past it; a malformed sequence
+// gives U+FFFD and moves past its lead byte and whatever continuation bytes it had used.
+char32_t NextUtf8(std::string_view s, std::size_t& pos);
 
 // Lenient integer parsing: surrounding blanks (codes 1..32) and a sign are allowed, digits
 // are decimal, or hexadecimal after "$", "x" or "0x". Anything else, or a value that does
