@@ -76,6 +76,9 @@ void TSdlBackend::StartVideo() {
     // takes the focus.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A window surface is then the X server's own image, sent rectangle by rectangle, and
+    // not a texture of a renderer that SDL makes behind our back.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SdlCheck(SDL_InitSubSystem(SDL_INIT_VIDEO), "SDL_Init");
     const std::uint32_t wakeType = SDL_RegisterEvents(1);
     if (wakeType == static_cast<std::uint32_t>(-1)) ThrowSdlError("SDL_RegisterEvents");
@@ -195,12 +198,15 @@ bool TSdlBackend::Take(const SDL_Event& e) {
             const auto to = route(e.button.windowID);
             const auto button = ButtonOf(e.button.button);
             if (!to || !button) return false;
+            // SDL's own button state is that of the latest event pumped, not of this one.
+            const std::uint32_t mask = SDL_BUTTON(e.button.button);
+            buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? buttons_ | mask : buttons_ & ~mask;
             Queue({.kind = e.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseDown : Kind::MouseUp,
                    .window = to->first,
                    .X = e.button.x + to->second.X,
                    .Y = e.button.y + to->second.Y,
                    .Button = *button,
-                   .Shift = ShiftOf(SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr))});
+                   .Shift = ShiftOf(SDL_GetModState(), buttons_)});
             return true;
         }
         case SDL_KEYDOWN:

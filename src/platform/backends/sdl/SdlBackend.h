@@ -63,6 +63,7 @@ class TSdlBackend final : public TBackend {
     bool video_ = false;
     std::uint32_t wakeType_ = 0;
     int cursorCount_ = 0;
+    std::uint32_t buttons_ = 0;  // mouse buttons held, as SDL_BUTTON masks
     std::map<HWND, std::unique_ptr<TSdlWindow>> windows_;
     std::deque<TInputEvent> pending_;  // main thread only
 

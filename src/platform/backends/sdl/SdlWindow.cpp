@@ -56,7 +56,11 @@ TSdlWindow::TSdlWindow(TWindow& owner, bool throughSurface)
           SdlCheck(SDL_CreateWindow("Tolvex", owner.Left(), owner.Top(), std::max(owner.Width(), 1),
                                     std::max(owner.Height(), 1), kWindowFlags),
                    "SDL_CreateWindow")),
-      throughSurface_(throughSurface) {}
+      throughSurface_(throughSurface) {
+    // Made at once: a GL renderer makes the window anew, losing its place.
+    if (!throughSurface_)
+        renderer_.reset(SdlCheck(SDL_CreateRenderer(window_.get(), -1, 0), "SDL_CreateRenderer"));
+}
 
 int TSdlWindow::Width() const { return owner_.Width(); }
 int TSdlWindow::Height() const { return owner_.Height(); }
@@ -80,8 +84,10 @@ void TSdlWindow::Show(bool visible) {
 }
 
 void TSdlWindow::BoundsChanged() {
-    SDL_SetWindowPosition(window_.get(), owner_.Left(), owner_.Top());
+    // Size first: SDL moves a window that cannot be resized back to where it believes the
+    // window is when it changes its size.
     SDL_SetWindowSize(window_.get(), std::max(Width(), 1), std::max(Height(), 1));
+    SDL_SetWindowPosition(window_.get(), owner_.Left(), owner_.Top());
 }
 
 void TSdlWindow::MakeTopmost(const std::vector<TRect>& displays) {
@@ -172,8 +178,6 @@ void TSdlWindow::MakeTexture(int width, int height) {
 void TSdlWindow::PresentThroughTexture(const TRegion& area) {
     const TBitmap& surface = owner_.Surface();
     if (surface.Width() <= 0 || surface.Height() <= 0) return;
-    if (!renderer_)
-        renderer_.reset(SdlCheck(SDL_CreateRenderer(window_.get(), -1, 0), "SDL_CreateRenderer"));
     int width = 0, height = 0;
     if (texture_) SDL_QueryTexture(texture_.get(), nullptr, nullptr, &width, &height);
     const TRect bounds{0, 0, surface.Width(), surface.Height()};
