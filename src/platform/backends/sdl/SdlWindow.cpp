@@ -7,9 +7,10 @@
 
 namespace {
 
-// What one more rectangle costs on its way to the X server, in pixels of copying; measured
-// with bench_sdl under Xvfb.
-constexpr int kRectOverheadPixels = 4096;
+// What one more rectangle costs on its way to the X server, in pixels of copying: under Xvfb
+// a present of a 64 x 64 square takes some 40 us against about 2 ns for each pixel of a
+// full one (bench_sdl, SquarePresent and FullPresent).
+constexpr int kRectOverheadPixels = 16384;
 
 constexpr std::uint32_t kWindowFlags =
     SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
