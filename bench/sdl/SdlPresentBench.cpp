@@ -6,6 +6,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_sdl
 #include <benchmark/benchmark.h>
 
+#include <exception>
 #include <memory>
 
 #include "platform/app/Application.h"
@@ -76,41 +77,50 @@ class Stage {
 
 std::unique_ptr<Stage> stage;
 
-Stage& StageFor(int pathArgument) {
+// Null, with the benchmark skipped, when there is no screen to show the stage on.
+Stage* StageFor(benchmark::State& state, int pathArgument) {
     const auto path = static_cast<TSdlPresentPath>(pathArgument);
-    if (!stage || stage->Path() != path) {
+    try {
+        if (!stage || stage->Path() != path) {
+            stage.reset();
+            stage = std::make_unique<Stage>(path);
+        }
+    } catch (const std::exception& e) {
         stage.reset();
-        stage = std::make_unique<Stage>(path);
+        state.SkipWithError(e.what());
     }
-    return *stage;
+    return stage.get();
 }
 
 void FullPresent(benchmark::State& state) {
-    Stage& s = StageFor(static_cast<int>(state.range(0)));
-    const TRegion whole = TRegion::Rect(s.Window().ClientRect());
-    for (auto _ : state) Application.Backend().Present(s.Window(), whole);
+    Stage* s = StageFor(state, static_cast<int>(state.range(0)));
+    if (!s) return;
+    const TRegion whole = TRegion::Rect(s->Window().ClientRect());
+    for (auto _ : state) Application.Backend().Present(s->Window(), whole);
 }
 
 // What one more rectangle costs: a present of one small square, against the full one.
 void SquarePresent(benchmark::State& state) {
-    Stage& s = StageFor(static_cast<int>(state.range(0)));
+    Stage* s = StageFor(state, static_cast<int>(state.range(0)));
+    if (!s) return;
     const TRegion square = TRegion::Rect(100, 100, 164, 164);
-    for (auto _ : state) Application.Backend().Present(s.Window(), square);
+    for (auto _ : state) Application.Backend().Present(s->Window(), square);
 }
 
 void Frame(benchmark::State& state) {
-    Stage& s = StageFor(static_cast<int>(state.range(1)));
+    Stage* s = StageFor(state, static_cast<int>(state.range(1)));
+    if (!s) return;
     const int style = static_cast<int>(state.range(0));
     int progress = 100;
     for (auto _ : state) {
         if (progress >= 100) {
             state.PauseTiming();
-            s.Prepare(style);
+            s->Prepare(style);
             progress = 0;
             state.ResumeTiming();
         }
         progress += 4;
-        s.SetProgress(progress);
+        s->SetProgress(progress);
     }
 }
 

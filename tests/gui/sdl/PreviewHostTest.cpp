@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "XScreen.h"
@@ -107,6 +109,14 @@ TEST_F(PreviewHost, WaitUntilVisibleIsFalseForAWindowThatIsGoneBeforeOrWhileItWa
     std::thread destroy = Later([this](Display* d, Window w) { Destroy(d, w); });
     EXPECT_FALSE(host->WaitUntilVisible());
     destroy.join();
+}
+
+TEST(PreviewHostDisplay, OpeningWithoutADisplayThrows) {
+    SdlApp app;
+    const std::string display = std::getenv("DISPLAY");
+    setenv("DISPLAY", ":65000", 1);  // no server there
+    EXPECT_THROW(app.Backend().OpenPreviewHost(1), Exception);
+    setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace

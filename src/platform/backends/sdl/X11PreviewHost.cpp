@@ -102,15 +102,15 @@ class TX11PreviewHost final : public TPreviewHost {
     }
 
     bool WaitUntilVisible() override {
-        while (!gone_) {
+        for (;;) {
             if (Viewable()) return true;
+            if (gone_) return false;
             WaitForEvent();
         }
-        return false;
     }
 
     void WaitWhileVisible() override {
-        while (!gone_ && Viewable()) WaitForEvent();
+        while (Viewable()) WaitForEvent();
     }
 
     TRect WindowRect() override {
@@ -159,6 +159,7 @@ class TX11PreviewHost final : public TPreviewHost {
     }
 
     bool Viewable() {
+        if (gone_) return false;
         TErrorTrap trap(display_.get());
         XWindowAttributes a{};
         if (!XGetWindowAttributes(display_.get(), window_, &a)) gone_ = true;
