@@ -9,8 +9,9 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
+#include "platform/backends/sdl/XConnect.h"
 
-XScreen::XScreen() : display_(XOpenDisplay(nullptr)) {
+XScreen::XScreen() : display_(OpenXDisplay()) {
     if (!display_) throw std::runtime_error("no X display for the test");
 }
 

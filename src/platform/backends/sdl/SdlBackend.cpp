@@ -13,6 +13,7 @@
 #include "platform/backends/sdl/SdlKeys.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/backends/sdl/X11PreviewHost.h"
+#include "platform/backends/sdl/XConnect.h"
 
 namespace {
 
@@ -79,7 +80,11 @@ void TSdlBackend::StartVideo() {
     // A window surface is then the X server's own image, sent rectangle by rectangle, and
     // not a texture of a renderer that SDL makes behind our back.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SdlCheck(SDL_InitSubSystem(SDL_INIT_VIDEO), "SDL_Init");
+    // X11 unless the environment names another driver: without it SDL would fall back to
+    // some other one when the X server is busy for a moment.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!ConnectPatiently([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }))
+        ThrowSdlError("SDL_Init");
     const std::uint32_t wakeType = SDL_RegisterEvents(1);
     if (wakeType == static_cast<std::uint32_t>(-1)) ThrowSdlError("SDL_RegisterEvents");
     video_ = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backends/sdl/PixelLayout.h"
+#include "platform/backends/sdl/XConnect.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/system/Errors.h"
 
@@ -181,7 +182,7 @@ class TX11PreviewHost final : public TPreviewHost {
 }  // namespace
 
 std::unique_ptr<TPreviewHost> OpenX11PreviewHost(std::uint64_t id) {
-    std::unique_ptr<Display, TXRelease> display(XOpenDisplay(nullptr));
+    std::unique_ptr<Display, TXRelease> display(OpenXDisplay());
     if (!display) throw Exception("Cannot open the X display");
     return std::make_unique<TX11PreviewHost>(std::move(display), static_cast<Window>(id));
 }
