@@ -1,0 +1,321 @@
+#include "platform/backends/sdl/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <utility>
+
+#include "platform/app/Clock.h"
+#include "platform/app/Window.h"
+#include "platform/backends/sdl/SdlKeys.h"
+#include "platform/backends/sdl/SdlWindow.h"
+#include "platform/backends/sdl/X11PreviewHost.h"
+#include "platform/backends/sdl/XConnect.h"
+
+namespace {
+
+TShiftState ShiftOf(std::uint16_t mods, std::uint32_t buttons) {
+    TShiftState shift = 0;
+    if (mods & KMOD_SHIFT) shift |= ssShift;
+    if (mods & KMOD_ALT) shift |= ssAlt;
+    if (mods & KMOD_CTRL) shift |= ssCtrl;
+    if (buttons & SDL_BUTTON_LMASK) shift |= ssLeft;
+    if (buttons & SDL_BUTTON_RMASK) shift |= ssRight;
+    if (buttons & SDL_BUTTON_MMASK) shift |= ssMiddle;
+    return shift;
+}
+
+std::optional<TMouseButton> ButtonOf(std::uint8_t button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return mbLeft;
+        case SDL_BUTTON_RIGHT:
+            return mbRight;
+        case SDL_BUTTON_MIDDLE:
+            return mbMiddle;
+        default:
+            return std::nullopt;
+    }
+}
+
+// A renderer that draws on the processor gains nothing over the window surface and costs a
+// full-frame copy for each present.
+bool RendererDrawsInSoftware() {
+    TSdlWindowPtr probe(SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN));
+    if (!probe) return true;
+    TSdlRendererPtr renderer(SDL_CreateRenderer(probe.get(), -1, 0));
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer.get(), &info) < 0) return true;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    // The GL renderer leaves its context current; a software rasteriser names itself.
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+}  // namespace
+
+TSdlBackend::TSdlBackend(TSdlPresentPath path) : path_(path) {}
+
+TSdlBackend::~TSdlBackend() {
+    windows_.clear();
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void TSdlBackend::StartVideo() {
+    if (video_) return;
+    // Ctrl+C keeps ending the program, and a full-screen window stays up when a dialog
+    // takes the focus.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A window surface is then the X server's own image, sent rectangle by rectangle, and
+    // not a texture of a renderer that SDL makes behind our back.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // X11 unless the environment names another driver: without it SDL would fall back to
+    // some other one when the X server is busy for a moment.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!ConnectPatiently([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }))
+        ThrowSdlError("SDL_Init");
+    const std::uint32_t wakeType = SDL_RegisterEvents(1);
+    if (wakeType == static_cast<std::uint32_t>(-1)) ThrowSdlError("SDL_RegisterEvents");
+    video_ = true;
+    SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    std::lock_guard lock(mutex_);
+    wakeType_ = wakeType;
+    started_ = true;
+}
+
+bool TSdlBackend::PresentsThroughSurface() {
+    StartVideo();
+    if (!throughSurface_)
+        throughSurface_ = path_ == TSdlPresentPath::WindowSurface ||
+                          (path_ == TSdlPresentPath::Automatic && RendererDrawsInSoftware());
+    return *throughSurface_;
+}
+
+TSdlWindow& TSdlBackend::Find(HWND window) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) throw Exception("Unknown window");
+    return *it->second;
+}
+
+void TSdlBackend::WindowCreated(TWindow& window) {
+    const bool throughSurface = PresentsThroughSurface();
+    windows_[window.Handle()] = std::make_unique<TSdlWindow>(window, throughSurface);
+}
+
+void TSdlBackend::WindowDestroyed(HWND window) { windows_.erase(window); }
+
+void TSdlBackend::ShowWindow(TWindow& window, bool visible) {
+    Find(window.Handle()).Show(visible);
+    // Our start-up runs on the first activation, and there may be no window manager to
+    // hand out the focus.
+    if (visible) Queue({.kind = TInputEvent::Kind::Activate, .window = window.Handle()});
+}
+
+void TSdlBackend::WindowBoundsChanged(TWindow& window) { Find(window.Handle()).BoundsChanged(); }
+
+void TSdlBackend::Present(TWindow& window, const TRegion& area) {
+    TSdlWindow& target = Find(window.Handle());
+    // Showing a window repaints all of it.
+    if (target.Shown()) target.Present(area);
+}
+
+void TSdlBackend::MakeTopmost(TWindow& window) {
+    Find(window.Handle()).MakeTopmost(DisplayBounds());
+}
+
+std::vector<TRect> TSdlBackend::DisplayBounds() {
+    StartVideo();
+    std::vector<TRect> displays;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    if (displays.empty()) ThrowSdlError("SDL_GetDisplayBounds");
+    return displays;
+}
+
+TPoint TSdlBackend::ScreenSize() {
+    const TRect primary = DisplayBounds().front();
+    return {primary.Width(), primary.Height()};
+}
+
+int TSdlBackend::ShowCursor(bool show) {
+    cursorCount_ += show ? 1 : -1;
+    if (video_) SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursorCount_;
+}
+
+void TSdlBackend::SetCursorPos(int x, int y) {
+    const TRect primary = DisplayBounds().front();
+    SDL_WarpMouseGlobal(primary.Left + std::clamp(x, 0, primary.Width() - 1),
+                        primary.Top + std::clamp(y, 0, primary.Height() - 1));
+}
+
+void TSdlBackend::ShowError(const std::string& text) {
+    std::cerr << text << '\n';
+    SDL_Window* parent = nullptr;
+    for (const auto& [handle, window] : windows_)
+        if (window->Shown()) parent = window->Sdl();
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tolvex", text.c_str(), parent);
+}
+
+std::unique_ptr<TPreviewHost> TSdlBackend::OpenPreviewHost(std::uint64_t id) {
+    return OpenX11PreviewHost(id);
+}
+
+bool TSdlBackend::Take(const SDL_Event& e) {
+    // Finds our window (or the window a cover belongs to) and the offset into its client area.
+    const auto route = [this](std::uint32_t id) -> std::optional<std::pair<HWND, TPoint>> {
+        for (const auto& [handle, window] : windows_) {
+            if (window->Id() == id) return std::pair{handle, TPoint{}};
+            for (const TSdlWindow::Cover& cover : window->Covers())
+                if (SDL_GetWindowID(cover.Window.get()) == id)
+                    return std::pair{handle, cover.Offset};
+        }
+        return std::nullopt;
+    };
+    using Kind = TInputEvent::Kind;
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            if (const auto to = route(e.motion.windowID)) {
+                Queue({.kind = Kind::MouseMove,
+                       .window = to->first,
+                       .X = e.motion.x + to->second.X,
+                       .Y = e.motion.y + to->second.Y,
+                       .Shift = ShiftOf(SDL_GetModState(), e.motion.state)});
+                return true;
+            }
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const auto to = route(e.button.windowID);
+            const auto button = ButtonOf(e.button.button);
+            if (!to || !button) return false;
+            // SDL's own button state is that of the latest event pumped, not of this one.
+            const std::uint32_t mask = SDL_BUTTON(e.button.button);
+            buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? buttons_ | mask : buttons_ & ~mask;
+            Queue({.kind = e.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseDown : Kind::MouseUp,
+                   .window = to->first,
+                   .X = e.button.x + to->second.X,
+                   .Y = e.button.y + to->second.Y,
+                   .Button = *button,
+                   .Shift = ShiftOf(SDL_GetModState(), buttons_)});
+            return true;
+        }
+        case SDL_KEYDOWN:
+            if (const auto to = route(e.key.windowID)) {
+                Queue({.kind = Kind::KeyDown,
+                       .window = to->first,
+                       .Key = KeyOf(e.key.keysym.sym, e.key.keysym.scancode),
+                       .Shift = ShiftOf(e.key.keysym.mod, 0)});
+                return true;
+            }
+            return false;
+        case SDL_WINDOWEVENT:
+            break;
+        default:
+            return false;
+    }
+    const auto to = route(e.window.windowID);
+    if (!to) return false;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Queue({.kind = Kind::CloseRequest, .window = to->first});
+            return true;
+        case SDL_WINDOWEVENT_LEAVE:
+            Queue({.kind = Kind::MouseLeave, .window = to->first});
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Queue({.kind = Kind::Activate, .window = to->first});
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED: {
+            TSdlWindow& window = *windows_.at(to->first);
+            if (!window.RepaintCover(e.window.windowID) && window.Shown()) window.Repaint();
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+bool TSdlBackend::PollEvent(TInputEvent& event) {
+    if (pending_.empty() && video_) {
+        SDL_Event e;
+        // Wake events only end waits; the flag keeps what they said.
+        while (pending_.empty() && SDL_PollEvent(&e))
+            if (e.type != wakeType_) Take(e);
+    }
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
+void TSdlBackend::WaitEvent(std::optional<std::uint64_t> deadline) {
+    {
+        std::unique_lock lock(mutex_);
+        if (!video_) {
+            const auto ready = [this] { return woken_; };
+            if (deadline)
+                Clock().WaitUntil(lock, cv_, *deadline, ready);
+            else
+                cv_.wait(lock, ready);
+            woken_ = false;
+            return;
+        }
+        if (std::exchange(woken_, false) || !pending_.empty()) return;
+    }
+    for (;;) {
+        int timeout = -1;
+        if (deadline) {
+            const std::uint64_t now = Clock().Now();
+            if (now >= *deadline) return;
+            timeout = static_cast<int>(std::min<std::uint64_t>(*deadline - now, INT_MAX));
+        }
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, timeout)) {
+            if (!deadline) return;  // an error, not a time-out: let the caller look again
+            continue;
+        }
+        if (e.type == wakeType_) {
+            std::lock_guard lock(mutex_);
+            woken_ = false;
+            return;
+        }
+        if (Take(e)) return;
+    }
+}
+
+void TSdlBackend::Wake() {
+    SDL_Event e{};
+    bool push = false;
+    {
+        std::lock_guard lock(mutex_);
+        // One wake event in the queue is enough until the flag is taken.
+        push = started_ && !woken_;
+        woken_ = true;
+        e.type = wakeType_;
+    }
+    cv_.notify_all();
+    if (push) SDL_PushEvent(&e);
+}
+
+void TSdlBackend::ClearWake() {
+    {
+        std::lock_guard lock(mutex_);
+        woken_ = false;
+    }
+    if (video_) SDL_FlushEvent(wakeType_);
+}

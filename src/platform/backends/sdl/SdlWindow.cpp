@@ -1,0 +1,204 @@
+#include "platform/backends/sdl/SdlWindow.h"
+
+#include <algorithm>
+
+#include "platform/app/Window.h"
+#include "platform/backends/sdl/PresentRects.h"
+
+namespace {
+
+// What one more rectangle costs on its way to the X server, in pixels of copying: under Xvfb
+// a present of a 64 x 64 square takes some 40 us against about 2 ns for each pixel of a
+// full one (bench_sdl, SquarePresent and FullPresent).
+constexpr int kRectOverheadPixels = 16384;
+
+constexpr std::uint32_t kWindowFlags =
+    SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+
+SDL_Rect ToSdl(const TRect& r) { return {r.Left, r.Top, r.Width(), r.Height()}; }
+
+bool Contains(const TRect& outer, const TRect& inner) {
+    return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
+           outer.Bottom >= inner.Bottom;
+}
+
+void PaintBlack(SDL_Window* window) {
+    SDL_Surface* surface = SdlCheck(SDL_GetWindowSurface(window), "SDL_GetWindowSurface");
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+}
+
+}  // namespace
+
+TPixelLayout LayoutOf(std::uint32_t format) {
+    if (format == SDL_PIXELFORMAT_BGR24) return {};
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a);
+    const auto shift = [](Uint32 mask) {
+        for (int s = 0; s <= 24; s += 8)
+            if (mask == 0xFFu << s) return s;
+        return -1;
+    };
+    const int rs = shift(r), gs = shift(g), bs = shift(b);
+    if (SDL_BYTESPERPIXEL(format) != 4 || rs < 0 || gs < 0 || bs < 0)
+        throw Exception(std::string("Unsupported screen pixel format ") +
+                        SDL_GetPixelFormatName(format));
+    return {.BytesPerPixel = 4,
+            .RedShift = rs,
+            .GreenShift = gs,
+            .BlueShift = bs,
+            .Fill = ~(r | g | b)};
+}
+
+TSdlWindow::TSdlWindow(TWindow& owner, bool throughSurface)
+    : owner_(owner),
+      window_(
+          SdlCheck(SDL_CreateWindow("Tolvex", owner.Left(), owner.Top(), std::max(owner.Width(), 1),
+                                    std::max(owner.Height(), 1), kWindowFlags),
+                   "SDL_CreateWindow")),
+      throughSurface_(throughSurface) {
+    // Made at once: a GL renderer makes the window anew, losing its place.
+    if (!throughSurface_)
+        renderer_.reset(SdlCheck(SDL_CreateRenderer(window_.get(), -1, 0), "SDL_CreateRenderer"));
+}
+
+int TSdlWindow::Width() const { return owner_.Width(); }
+int TSdlWindow::Height() const { return owner_.Height(); }
+
+void TSdlWindow::Show(bool visible) {
+    shown_ = visible;
+    for (const Cover& cover : covers_) {
+        if (visible) {
+            SDL_ShowWindow(cover.Window.get());
+            PaintBlack(cover.Window.get());
+        } else {
+            SDL_HideWindow(cover.Window.get());
+        }
+    }
+    if (!visible) {
+        SDL_HideWindow(window_.get());
+        return;
+    }
+    SDL_ShowWindow(window_.get());
+    if (topmost_) TakeFocus();
+}
+
+void TSdlWindow::BoundsChanged() {
+    // Size first: SDL moves a window that cannot be resized back to where it believes the
+    // window is when it changes its size.
+    SDL_SetWindowSize(window_.get(), std::max(Width(), 1), std::max(Height(), 1));
+    SDL_SetWindowPosition(window_.get(), owner_.Left(), owner_.Top());
+}
+
+void TSdlWindow::MakeTopmost(const std::vector<TRect>& displays) {
+    topmost_ = true;
+    SDL_SetWindowAlwaysOnTop(window_.get(), SDL_TRUE);
+    const TRect bounds{owner_.Left(), owner_.Top(), owner_.Left() + Width(),
+                       owner_.Top() + Height()};
+    if (displays.empty() || !Contains(bounds, displays.front())) {
+        if (shown_) TakeFocus();
+        return;
+    }
+    SdlCheck(SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP),
+             "SDL_SetWindowFullscreen");
+    if (covers_.empty()) {
+        for (std::size_t i = 1; i < displays.size(); ++i) {
+            const TRect& d = displays[i];
+            TSdlWindowPtr cover(
+                SdlCheck(SDL_CreateWindow("Tolvex", d.Left, d.Top, d.Width(), d.Height(),
+                                          kWindowFlags | SDL_WINDOW_ALWAYS_ON_TOP),
+                         "SDL_CreateWindow"));
+            covers_.push_back({std::move(cover), {d.Left - bounds.Left, d.Top - bounds.Top}});
+        }
+    }
+    if (shown_) Show(true);
+}
+
+void TSdlWindow::TakeFocus() {
+    // Without a window manager nobody else hands out the keyboard.
+    SDL_RaiseWindow(window_.get());
+    SDL_SetWindowInputFocus(window_.get());
+}
+
+bool TSdlWindow::RepaintCover(std::uint32_t id) {
+    for (const Cover& cover : covers_) {
+        if (SDL_GetWindowID(cover.Window.get()) != id) continue;
+        PaintBlack(cover.Window.get());
+        return true;
+    }
+    return false;
+}
+
+void TSdlWindow::Present(const TRegion& area) {
+    if (throughSurface_)
+        PresentThroughSurface(area);
+    else
+        PresentThroughTexture(area);
+}
+
+void TSdlWindow::PresentThroughSurface(const TRegion& area) {
+    SDL_Surface* screen = SdlCheck(SDL_GetWindowSurface(window_.get()), "SDL_GetWindowSurface");
+    const TBitmap& surface = owner_.Surface();
+    const TRect bounds{0, 0, std::min(surface.Width(), screen->w),
+                       std::min(surface.Height(), screen->h)};
+    const std::vector<TRect> rects = PresentRects(area, bounds, kRectOverheadPixels);
+    if (rects.empty()) return;
+    const TPixelLayout layout = LayoutOf(screen->format->format);
+    SdlCheck(SDL_LockSurface(screen), "SDL_LockSurface");
+    std::vector<SDL_Rect> changed;
+    changed.reserve(rects.size());
+    for (const TRect& r : rects) {
+        auto* target = static_cast<std::uint8_t*>(screen->pixels) + r.Top * screen->pitch +
+                       r.Left * layout.BytesPerPixel;
+        CopyPixels(surface, r, target, screen->pitch, layout);
+        changed.push_back(ToSdl(r));
+    }
+    SDL_UnlockSurface(screen);
+    SdlCheck(SDL_UpdateWindowSurfaceRects(window_.get(), changed.data(),
+                                          static_cast<int>(changed.size())),
+             "SDL_UpdateWindowSurfaceRects");
+}
+
+void TSdlWindow::MakeTexture(int width, int height) {
+    SDL_RendererInfo info;
+    SdlCheck(SDL_GetRendererInfo(renderer_.get(), &info), "SDL_GetRendererInfo");
+    const Uint32* formats = info.texture_formats;
+    const Uint32* formatsEnd = formats + info.num_texture_formats;
+    // Our own rows when the renderer takes them, else one conversion per rectangle.
+    const std::uint32_t format =
+        std::find(formats, formatsEnd, Uint32{SDL_PIXELFORMAT_BGR24}) != formatsEnd
+            ? SDL_PIXELFORMAT_BGR24
+            : SDL_PIXELFORMAT_RGB888;
+    textureLayout_ = LayoutOf(format);
+    texture_.reset(SdlCheck(
+        SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_STREAMING, width, height),
+        "SDL_CreateTexture"));
+}
+
+void TSdlWindow::PresentThroughTexture(const TRegion& area) {
+    const TBitmap& surface = owner_.Surface();
+    if (surface.Width() <= 0 || surface.Height() <= 0) return;
+    int width = 0, height = 0;
+    if (texture_) SDL_QueryTexture(texture_.get(), nullptr, nullptr, &width, &height);
+    const TRect bounds{0, 0, surface.Width(), surface.Height()};
+    // A new texture holds nothing yet: all of it goes up.
+    const bool fresh = width != surface.Width() || height != surface.Height();
+    if (fresh) MakeTexture(surface.Width(), surface.Height());
+    const std::vector<TRect> rects =
+        PresentRects(fresh ? TRegion::Rect(bounds) : area, bounds, kRectOverheadPixels);
+    for (const TRect& r : rects) {
+        const SDL_Rect locked = ToSdl(r);
+        void* pixels = nullptr;
+        int pitch = 0;
+        SdlCheck(SDL_LockTexture(texture_.get(), &locked, &pixels, &pitch), "SDL_LockTexture");
+        CopyPixels(surface, r, static_cast<std::uint8_t*>(pixels), pitch, textureLayout_);
+        SDL_UnlockTexture(texture_.get());
+    }
+    // The back buffer is undefined after a present, so the whole texture is drawn each time.
+    const SDL_Rect whole = ToSdl(bounds);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SdlCheck(SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &whole), "SDL_RenderCopy");
+    SDL_RenderPresent(renderer_.get());
+}

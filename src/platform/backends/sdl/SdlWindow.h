@@ -1,0 +1,62 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/backends/sdl/PixelLayout.h"
+#include "platform/backends/sdl/SdlHandles.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Region.h"
+
+class TWindow;
+
+// The SDL window behind one of our windows, and the black windows that cover the other
+// displays while it is the full-screen one.
+class TSdlWindow {
+  public:
+    // `throughSurface`: present through the window surface instead of a renderer.
+    TSdlWindow(TWindow& owner, bool throughSurface);
+
+    SDL_Window* Sdl() const { return window_.get(); }
+    std::uint32_t Id() const { return SDL_GetWindowID(window_.get()); }
+    bool Shown() const { return shown_; }
+    void Show(bool visible);
+    void BoundsChanged();
+    // `displays`: the bounds of every display, the primary one first.
+    void MakeTopmost(const std::vector<TRect>& displays);
+
+    void Present(const TRegion& area);
+    // Shows the whole surface again (after the window was uncovered).
+    void Repaint() { Present(TRegion::Rect(0, 0, Width(), Height())); }
+
+    // The cover windows with their offset from this window's top-left corner.
+    struct Cover {
+        TSdlWindowPtr Window;
+        TPoint Offset;
+    };
+    const std::vector<Cover>& Covers() const { return covers_; }
+    // Paints the cover window `id` black again; false when it is not one of ours.
+    bool RepaintCover(std::uint32_t id);
+
+  private:
+    int Width() const;
+    int Height() const;
+    void PresentThroughSurface(const TRegion& area);
+    void PresentThroughTexture(const TRegion& area);
+    void MakeTexture(int width, int height);
+    void TakeFocus();
+
+    TWindow& owner_;
+    TSdlWindowPtr window_;
+    bool throughSurface_;
+    bool shown_ = false;
+    bool topmost_ = false;
+    TSdlRendererPtr renderer_;
+    TSdlTexturePtr texture_;
+    TPixelLayout textureLayout_;
+    std::vector<Cover> covers_;
+};
+
+// The layout of an SDL pixel format; throws for one we cannot write.
+TPixelLayout LayoutOf(std::uint32_t format);

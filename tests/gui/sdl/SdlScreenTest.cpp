@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "XScreen.h"
+#include "platform/app/Application.h"
+#include "platform/app/Screen.h"
+#include "platform/app/Window.h"
+#include "platform/graphics/Canvas.h"
+
+namespace {
+
+constexpr TColor kRed = 0x0000FF;
+constexpr TColor kGreen = 0x00FF00;
+constexpr TColor kBlue = 0xFF0000;
+
+class SdlScreen : public ::testing::TestWithParam<TSdlPresentPath> {};
+
+TEST_P(SdlScreen, TopmostWindowCoversTheScreenAndShowsOnlyWhatWasPresented) {
+    SdlApp app(GetParam());
+    XScreen x;
+    ASSERT_EQ(app.Backend().ScreenSize(), (TPoint{1024, 768}));
+    TWindow window;
+    window.SetColor(kRed);
+    window.SetBounds(0, 0, ScreenWidth(), ScreenHeight());
+    MakeTopmost(window);
+    window.Show();
+    Application.ProcessMessages();
+    EXPECT_TRUE(Eventually([&] {
+        return x.Pixel(0, 0) == kRed && x.Pixel(1023, 767) == kRed && x.Pixel(512, 384) == kRed;
+    }));
+
+    // Two parts of the surface change; only the first is presented.
+    TCanvas& canvas = window.Surface().Canvas();
+    canvas.Brush.Color = kGreen;
+    canvas.FillRect({10, 10, 110, 60});
+    canvas.FillRect({600, 500, 700, 560});
+    app.Backend().Present(window, TRegion::Rect(10, 10, 110, 60));
+    EXPECT_TRUE(
+        Eventually([&] { return x.Pixel(10, 10) == kGreen && x.Pixel(109, 59) == kGreen; }));
+    EXPECT_EQ(x.Pixel(650, 530), kRed);
+
+    // A region of many bands arrives whole.
+    canvas.Brush.Color = kBlue;
+    TRegion bands;
+    for (int y = 100; y < 400; y += 3) {
+        canvas.FillRect({200, y, 900, y + 1});
+        bands.Combine(TRegion::Rect(200, y, 900, y + 1), TRegionOp::Or);
+    }
+    app.Backend().Present(window, bands);
+    EXPECT_TRUE(
+        Eventually([&] { return x.Pixel(200, 100) == kBlue && x.Pixel(899, 397) == kBlue; }));
+    EXPECT_EQ(x.Pixel(500, 101), kRed);
+}
+
+TEST_P(SdlScreen, WindowThatDoesNotCoverTheScreenKeepsItsPlace) {
+    SdlApp app(GetParam());
+    XScreen x;
+    TWindow window;
+    window.SetColor(kBlue);
+    window.SetBounds(100, 50, 300, 200);
+    MakeTopmost(window);
+    window.Show();
+    Application.ProcessMessages();
+    EXPECT_TRUE(
+        Eventually([&] { return x.Pixel(100, 50) == kBlue && x.Pixel(399, 249) == kBlue; }));
+    EXPECT_NE(x.Pixel(99, 49), kBlue);
+    EXPECT_NE(x.Pixel(400, 250), kBlue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SdlScreen,
+                         ::testing::Values(TSdlPresentPath::Texture,
+                                           TSdlPresentPath::WindowSurface),
+                         [](const auto& info) {
+                             return info.param == TSdlPresentPath::Texture ? "Texture"
+                                                                           : "WindowSurface";
+                         });
+
+TEST(SdlScreenPath, SoftwareRendererUnderXvfbPresentsThroughTheSurface) {
+    SdlApp app;
+    EXPECT_TRUE(app.Backend().PresentsThroughSurface());
+}
+
+}  // namespace
