@@ -3,9 +3,9 @@
 
 #include "app/ScreenSaver.h"
 #include "platform/app/Application.h"
-#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/SdlBackend.h"
 
 int main(int argc, char** argv) {
-    Application.SetBackend(std::make_unique<THeadlessBackend>());
+    Application.SetBackend(std::make_unique<TSdlBackend>());
     return RunScreenSaver({argv, argv + argc});
 }

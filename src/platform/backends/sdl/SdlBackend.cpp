@@ -1,6 +1,8 @@
 #include "platform/backends/sdl/SdlBackend.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -159,8 +161,10 @@ int TSdlBackend::ShowCursor(bool show) {
 
 void TSdlBackend::SetCursorPos(int x, int y) {
     const TRect primary = DisplayBounds().front();
-    SDL_WarpMouseGlobal(primary.Left + std::clamp(x, 0, primary.Width() - 1),
-                        primary.Top + std::clamp(y, 0, primary.Height() - 1));
+    const TPoint to{primary.Left + std::clamp(x, 0, primary.Width() - 1),
+                    primary.Top + std::clamp(y, 0, primary.Height() - 1)};
+    SDL_WarpMouseGlobal(to.X, to.Y);
+    pointer_ = to;
 }
 
 void TSdlBackend::ShowError(const std::string& text) {
@@ -173,6 +177,24 @@ void TSdlBackend::ShowError(const std::string& text) {
 
 std::unique_ptr<TPreviewHost> TSdlBackend::OpenPreviewHost(std::uint64_t id) {
     return OpenX11PreviewHost(id);
+}
+
+// Asks the X server: SDL's own idea of the global position is not refreshed by a warp.
+TPoint TSdlBackend::PointerOnScreen(SDL_Window* window, const SDL_MouseMotionEvent& motion) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        Window root, child;
+        int rootX, rootY, x, y;
+        unsigned mask;
+        if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x,
+                          &y, &mask))
+            return {rootX, rootY};
+    }
+    TPoint origin;
+    SDL_GetWindowPosition(window, &origin.X, &origin.Y);
+    return {origin.X + motion.x, origin.Y + motion.y};
 }
 
 bool TSdlBackend::Take(const SDL_Event& e) {
@@ -188,16 +210,23 @@ bool TSdlBackend::Take(const SDL_Event& e) {
     };
     using Kind = TInputEvent::Kind;
     switch (e.type) {
-        case SDL_MOUSEMOTION:
-            if (const auto to = route(e.motion.windowID)) {
-                Queue({.kind = Kind::MouseMove,
-                       .window = to->first,
-                       .X = e.motion.x + to->second.X,
-                       .Y = e.motion.y + to->second.Y,
-                       .Shift = ShiftOf(SDL_GetModState(), e.motion.state)});
-                return true;
-            }
-            return false;
+        case SDL_MOUSEMOTION: {
+            const auto to = route(e.motion.windowID);
+            if (!to) return false;
+            // Judged by where the pointer is now, not where the report says: a report can
+            // be older than our last warp or than the window's place on the screen.
+            const TPoint now = PointerOnScreen(windows_.at(to->first)->Sdl(), e.motion);
+            if (pointer_ == now) return false;
+            pointer_ = now;
+            TPoint origin;
+            SDL_GetWindowPosition(windows_.at(to->first)->Sdl(), &origin.X, &origin.Y);
+            Queue({.kind = Kind::MouseMove,
+                   .window = to->first,
+                   .X = now.X - origin.X,
+                   .Y = now.Y - origin.Y,
+                   .Shift = ShiftOf(SDL_GetModState(), e.motion.state)});
+            return true;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const auto to = route(e.button.windowID);

@@ -13,6 +13,8 @@
 
 class TSdlWindow;
 union SDL_Event;
+struct SDL_MouseMotionEvent;
+struct SDL_Window;
 
 // How frames reach the screen: through a renderer's streaming texture, or straight through
 // the window surface, which sends only the changed rectangles to the X server. Automatic
@@ -57,12 +59,17 @@ class TSdlBackend final : public TBackend {
     // it; true when it ends a wait.
     bool Take(const SDL_Event& event);
     void Queue(const TInputEvent& event) { pending_.push_back(event); }
+    static TPoint PointerOnScreen(SDL_Window* window, const SDL_MouseMotionEvent& motion);
 
     TSdlPresentPath path_;
     std::optional<bool> throughSurface_;
     bool video_ = false;
     std::uint32_t wakeType_ = 0;
     int cursorCount_ = 0;
+    // Where the pointer was last seen or put, on the whole screen: a motion report that finds
+    // it there still (our own warp, or a window appearing under a resting pointer) is no
+    // movement.
+    std::optional<TPoint> pointer_;
     std::uint32_t buttons_ = 0;  // mouse buttons held, as SDL_BUTTON masks
     std::map<HWND, std::unique_ptr<TSdlWindow>> windows_;
     std::deque<TInputEvent> pending_;  // main thread only
