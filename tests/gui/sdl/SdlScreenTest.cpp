@@ -74,6 +74,32 @@ INSTANTIATE_TEST_SUITE_P(Paths, SdlScreen,
                                                                            : "WindowSurface";
                          });
 
+// Without a window manager these stay requests: written into the window's state while it
+// is hidden, sent to the root window once it shows.
+TEST(SdlTopmost, AsksForFullScreenOnlyForAWindowThatCoversThePrimaryDisplay) {
+    struct Case {
+        TRect bounds;
+        bool fullScreen;
+    };
+    for (const Case& c : {Case{{0, 0, 1024, 768}, true}, Case{{-10, -10, 1100, 800}, true},
+                          Case{{100, 50, 400, 250}, false}, Case{{0, 0, 1024, 767}, false}}) {
+        SCOPED_TRACE(c.bounds.Bottom);
+        SdlApp app(TSdlPresentPath::WindowSurface);
+        XScreen x;
+        x.WatchWmRequests();
+        TWindow window;
+        window.SetBounds(c.bounds.Left, c.bounds.Top, c.bounds.Width(), c.bounds.Height());
+        MakeTopmost(window);
+        window.Show();
+        const std::vector<Window> ours = x.Named("Tolvex");
+        ASSERT_EQ(ours.size(), 1u);
+        const std::set<std::string> state = x.WmState(ours.front());
+        EXPECT_TRUE(state.contains("_NET_WM_STATE_ABOVE"));
+        EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_TASKBAR"));
+        EXPECT_EQ(state.contains("_NET_WM_STATE_FULLSCREEN"), c.fullScreen);
+    }
+}
+
 TEST(SdlScreenPath, SoftwareRendererUnderXvfbPresentsThroughTheSurface) {
     SdlApp app;
     EXPECT_TRUE(app.Backend().PresentsThroughSurface());
