@@ -51,6 +51,33 @@ TEST_P(SdlScreen, TopmostWindowCoversTheScreenAndShowsOnlyWhatWasPresented) {
     EXPECT_EQ(x.Pixel(500, 101), kRed);
 }
 
+TEST_P(SdlScreen, UncoveredPartIsShownAgain) {
+    SdlApp app(GetParam());
+    XScreen x;
+    TWindow window;
+    window.SetColor(kGreen);
+    window.SetBounds(0, 0, 400, 300);
+    window.Show();
+    Application.ProcessMessages();
+    ASSERT_TRUE(Eventually([&] { return x.Pixel(150, 150) == kGreen; }));
+    // Another program's window over ours for a moment; nobody keeps what lay below it.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(x.Get(), DefaultScreen(x.Get()));
+    const Window other =
+        XCreateWindow(x.Get(), x.Root(), 100, 100, 100, 100, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(x.Get(), other);
+    XSync(x.Get(), False);
+    ASSERT_TRUE(Eventually([&] { return x.Pixel(150, 150) == 0; }));
+    XDestroyWindow(x.Get(), other);
+    XSync(x.Get(), False);
+    EXPECT_TRUE(Eventually([&] {
+        Application.ProcessMessages();
+        return x.Pixel(150, 150) == kGreen && x.Pixel(199, 199) == kGreen;
+    }));
+}
+
 TEST_P(SdlScreen, WindowThatDoesNotCoverTheScreenKeepsItsPlace) {
     SdlApp app(GetParam());
     XScreen x;
