@@ -44,8 +44,11 @@ fuzz: setup
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@bash fuzz/replay build-fuzz
 
+# bench_sdl measures presents on a virtual screen of the size its figures are about.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do $$b; done
+	@for b in $(BUILD)/bench/bench_*; do \
+	    case $$b in */bench_sdl) xvfb-run -a -s "-screen 0 1920x1080x24" $$b ;; *) $$b ;; esac; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,5 +1,6 @@
 #include "XScreen.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <bit>
@@ -27,6 +28,64 @@ TColor XScreen::Pixel(int x, int y, std::optional<Window> window) const {
                          channel(image->red_mask);
     XDestroyImage(image);
     return color;
+}
+
+std::vector<Window> XScreen::Named(const std::string& name) const {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    if (!XQueryTree(display_.get(), Root(), &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
+        char* title = nullptr;
+        if (XFetchName(display_.get(), children[i], &title) && title) {
+            if (name == title) found.push_back(children[i]);
+            XFree(title);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+void XScreen::WatchWmRequests() {
+    XSelectInput(display_.get(), Root(), SubstructureNotifyMask);
+    XSync(display_.get(), False);
+}
+
+std::set<std::string> XScreen::WmState(Window window) {
+    Display* d = display_.get();
+    const Atom netWmState = XInternAtom(d, "_NET_WM_STATE", False);
+    XSync(d, False);
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        constexpr long kAdd = 1;
+        if (e.type != ClientMessage || e.xclient.message_type != netWmState ||
+            e.xclient.data.l[0] != kAdd)
+            continue;
+        for (int i : {1, 2}) {
+            if (!e.xclient.data.l[i]) continue;
+            char* name = XGetAtomName(d, static_cast<Atom>(e.xclient.data.l[i]));
+            requested_[e.xclient.window].insert(name);
+            XFree(name);
+        }
+    }
+    std::set<std::string> names = requested_[window];
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, netWmState, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) != Success)
+        return names;
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+        char* name = XGetAtomName(d, atoms[i]);
+        names.insert(name);
+        XFree(name);
+    }
+    if (data) XFree(data);
+    return names;
 }
 
 bool Eventually(const std::function<bool()>& done) {

@@ -3,9 +3,12 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/app/Messages.h"
 #include "platform/backends/sdl/SdlBackend.h"
@@ -20,12 +23,20 @@ class XScreen {
     Window Root() const { return DefaultRootWindow(display_.get()); }
     // One pixel of `window` (the whole screen by default) as 0x00BBGGRR.
     TColor Pixel(int x, int y, std::optional<Window> window = std::nullopt) const;
+    // The top-level windows titled `name`.
+    std::vector<Window> Named(const std::string& name) const;
+    // From now on notes what windows ask a window manager for (there is none to do it).
+    void WatchWmRequests();
+    // What `window` asks of the window manager: its _NET_WM_STATE and the states it asked
+    // to add since WatchWmRequests, as atom names.
+    std::set<std::string> WmState(Window window);
 
   private:
     struct Close {
         void operator()(Display* d) const { XCloseDisplay(d); }
     };
     std::unique_ptr<Display, Close> display_;
+    std::map<Window, std::set<std::string>> requested_;
 };
 
 // Tries `done` until it holds or two seconds have passed: the server draws and delivers

@@ -167,11 +167,11 @@ class TX11PreviewHost final : public TPreviewHost {
         return !gone_ && a.map_state == IsViewable;
     }
 
-    // Sleeps until something happens to the window; notes when it was destroyed.
+    // Sleeps until the window is mapped, unmapped, changed or destroyed; the caller looks
+    // at it again.
     void WaitForEvent() {
         XEvent e;
         XNextEvent(display_.get(), &e);
-        if (e.type == DestroyNotify && e.xdestroywindow.window == window_) gone_ = true;
     }
 
     std::unique_ptr<Display, TXRelease> display_;
