@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/system/Errors.h"
@@ -18,6 +20,18 @@ namespace {
 bool IsPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+// Directories still in use when the program ends without unwinding (exit from a library
+// that lost its display, say) are removed on the way out all the same.
+std::mutex liveMutex;
+std::set<TPrivateDirectory*>& Live() {
+    static std::set<TPrivateDirectory*> live;
+    return live;
+}
+void RemoveLiveDirectories() {
+    std::lock_guard lock(liveMutex);
+    for (TPrivateDirectory* dir : Live()) dir->RemoveAll();
 }
 
 }  // namespace
@@ -53,9 +67,22 @@ TPrivateDirectory::TPrivateDirectory() {
                         std::strerror(error));
     }
     path_ = pattern + '/';
+    std::lock_guard lock(liveMutex);
+    Live().insert(this);
+    // Hooked after the set exists, so that the set is still there when the hook runs.
+    [[maybe_unused]] static const bool hooked = std::atexit(RemoveLiveDirectories) == 0;
 }
 
 TPrivateDirectory::~TPrivateDirectory() {
+    {
+        std::lock_guard lock(liveMutex);
+        Live().erase(this);
+    }
+    RemoveAll();
+}
+
+void TPrivateDirectory::RemoveAll() {
+    if (fd_ < 0) return;
     // Only plain files are ever made here; whatever else appeared is left alone.
     std::vector<std::string> names;
     if (const int dupFd = ::dup(fd_); dupFd >= 0) {
@@ -69,6 +96,7 @@ TPrivateDirectory::~TPrivateDirectory() {
     }
     for (const std::string& name : names) ::unlinkat(fd_, name.c_str(), 0);
     ::close(fd_);
+    fd_ = -1;
     ::rmdir(path_.c_str());
 }
 

@@ -22,7 +22,8 @@ class TFileWriter {
 };
 
 // A directory of our own under $TMPDIR (or /tmp), which only this user may enter, removed
-// with every file in it when the object goes. Files are made directly inside it and never
+// with every file in it when the object goes, or at exit when the program ends without
+// unwinding. Files are made directly inside it and never
 // through a link, so nothing planted in a shared temporary directory can redirect a write.
 class TPrivateDirectory {
   public:
@@ -40,6 +41,8 @@ class TPrivateDirectory {
     TFileWriter Create(std::string_view name);
     // Deletes the file `name`; false when there was none or it cannot be deleted.
     bool Remove(std::string_view name);
+    // Removes the directory with every file in it now; nothing can be made in it after.
+    void RemoveAll();
 
   private:
     std::string path_;

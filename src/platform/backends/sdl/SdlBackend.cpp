@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <utility>
@@ -68,7 +69,25 @@ bool RendererDrawsInSoftware() {
 
 TSdlBackend::TSdlBackend(TSdlPresentPath path) : path_(path) {}
 
+namespace {
+
+bool displayLost = false;
+
+// Xlib cannot go on without its server and ends the program; the windows cannot be taken
+// down then, since every call would wait for a server that is gone.
+int DisplayLost(Display*) {
+    displayLost = true;
+    std::cerr << "tolvex: the X display has gone\n";
+    std::exit(1);
+}
+
+}  // namespace
+
 TSdlBackend::~TSdlBackend() {
+    if (displayLost) {
+        for (auto& [handle, window] : windows_) static_cast<void>(window.release());
+        return;
+    }
     windows_.clear();
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -87,6 +106,7 @@ void TSdlBackend::StartVideo() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (!ConnectPatiently([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }))
         ThrowSdlError("SDL_Init");
+    XSetIOErrorHandler(&DisplayLost);
     const std::uint32_t wakeType = SDL_RegisterEvents(1);
     if (wakeType == static_cast<std::uint32_t>(-1)) ThrowSdlError("SDL_RegisterEvents");
     video_ = true;
