@@ -102,14 +102,18 @@ keep_shot() {
     cp "$WORK/$1.png" "$SHOTS/$TEST-$2.png"
     echo "  the screen is in $SHOTS/$TEST-$2.png" >&2
 }
-# shows_by FRAME DEADLINE: true when a screenshot taken by DEADLINE equals the frame.
+# shows_by FRAME DEADLINE: true when a screenshot taken by DEADLINE equals the frame; the
+# time it was taken is then in $seen.
 shows_by() {
     local taken n
     while :; do
         taken=$(now_ms)
         shot now
         n=$(differing now "$1")
-        [ "$n" = 0 ] && return 0
+        if [ "$n" = 0 ]; then
+            seen=$taken
+            return 0
+        fi
         if [ "$taken" -ge "$2" ]; then
             echo "  the last screenshot differs from $1 in $n pixels" >&2
             keep_shot now "$1"
@@ -134,10 +138,10 @@ moving_by() {
 }
 # area_is NAME WxH+X+Y RRGGBB: true when that rectangle of $WORK/NAME.png is of one colour.
 area_is() {
-    local seen
-    seen=$(convert "$WORK/$1.png" -crop "$2" +repage -format '%k %[hex:p{0,0}]' info:)
-    [ "$seen" = "1 $3" ] || {
-        echo "  $2 holds: $seen (colours, first colour)" >&2
+    local found
+    found=$(convert "$WORK/$1.png" -crop "$2" +repage -format '%k %[hex:p{0,0}]' info:)
+    [ "$found" = "1 $3" ] || {
+        echo "  $2 holds: $found (colours, first colour)" >&2
         return 1
     }
 }
