@@ -14,9 +14,10 @@ mkdir -p "$WORK/tmp" "$WORK/run"
 chmod 700 "$WORK/run"
 failures=0
 pids=()
+seen=
 
 cleanup() {
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+    for p in "${pids[@]}"; do stop "$p"; done
     rm -rf "$WORK"
 }
 trap cleanup EXIT

@@ -6,8 +6,9 @@ source "$(dirname "$0")/lib.sh"
 picture red 400x300 '#ff0000'
 picture green 800x600 '#00ff00'
 sound tune
-pack show --picture red.bmp --picture green.bmp --sound tune.wav --set Background=clBlue \
-    --set Interval=300 --set lRandomStyle=False --set EffectCommaList=1
+echo "not really flash" >"$WORK/clip.swf"
+pack show --picture red.bmp --picture green.bmp --sound tune.wav --flash clip.swf \
+    --set Background=clBlue --set Interval=300 --set lRandomStyle=False --set EffectCommaList=1
 frame black '#000000'
 frame blue '#0000ff'
 frame red '#0000ff' 400x300+312+234 '#ff0000'
@@ -16,7 +17,7 @@ frame green '#0000ff' 800x600+112+84 '#00ff00'
 for signal in TERM INT HUP USR1; do
     start show /s
     if moving_by $((started + 6000)) black blue red green; then
-        check "the sound is extracted (SIG$signal)" extracted tune.wav
+        check "the items are extracted (SIG$signal)" eval 'extracted tune.wav && extracted clip.swf'
         kill -s "$signal" "$pid"
         check "SIG$signal during a transition ends it with status 0" \
             ends_with_zero_by "$pid" $(($(now_ms) + 2000))

@@ -18,7 +18,7 @@ frame yellow '#0000ff' 1024x576+0+96 '#ffff00'
 
 start show /s
 check "the first picture shows within 2 s" shows_by red $((started + 2000))
-echo "  seen $((seen - started)) ms after the start"
+[ -z "$seen" ] || echo "  seen $((seen - started)) ms after the start"
 check "the sound and flash items are extracted" eval 'extracted tune.wav && extracted clip.swf'
 check "the pointer is parked on the bottom-right pixel" \
     eval '[ "$(xdotool getmouselocation | cut -d" " -f1-2)" = "x:1023 y:767" ]'
