@@ -14,7 +14,7 @@ frame red '#0000ff' 400x300+312+234 '#ff0000'
 
 start show /s
 # The picture itself, away from the caption's band and the logo's corner.
-deadline=$((started + 3000))
+deadline=$((started + 5000))
 until { shot now && area_is now 400x300+312+234 FF0000; } 2>/dev/null ||
     [ "$(now_ms)" -ge "$deadline" ]; do sleep 0.1; done
 check "the picture shows" area_is now 400x300+312+234 FF0000

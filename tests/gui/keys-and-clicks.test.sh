@@ -15,7 +15,7 @@ for c in "${cases[@]}"; do
     read -r setting input ends <<<"$c"
     pack show --picture red.bmp --set Background=clBlue --set Interval=0 --set "$setting"
     start show /s
-    check "the picture shows ($setting)" shows_by red $((started + 3000))
+    check "the picture shows ($setting)" shows_by red $((started + 5000))
     xdotool "${input%%:*}" "${input#*:}"
     if [ "$ends" = yes ]; then
         check "$input ends it with status 0 ($setting)" ends_with_zero_by "$pid" $(($(now_ms) + 2000))

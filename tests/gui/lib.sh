@@ -111,7 +111,7 @@ shows_by() {
         taken=$(now_ms)
         shot now
         n=$(differing now "$1")
-        if [ "$n" = 0 ]; then
+        if [ "$n" = 0 ] && [ "$taken" -le "$2" ]; then
             seen=$taken
             return 0
         fi

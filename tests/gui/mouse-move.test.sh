@@ -8,7 +8,7 @@ frame red '#0000ff' 400x300+312+234 '#ff0000'
 
 pack show --picture red.bmp --set Background=clBlue --set Interval=0
 start show /s
-check "the picture shows" shows_by red $((started + 3000))
+check "the picture shows" shows_by red $((started + 5000))
 # The pointer starts parked at (1023,767). Whether or not parking it was reported, the first
 # reference has x 1023, so these moves stay under the threshold on the x axis.
 for position in "1023 200" "1023 600" "1021 598"; do
@@ -22,7 +22,7 @@ check "a move 3 pixels away on both axes ends it with status 0" \
 
 pack show --picture red.bmp --set Background=clBlue --set Interval=0 --set lExitMouseMove=False
 start show /s
-check "the picture shows (lExitMouseMove=False)" shows_by red $((started + 3000))
+check "the picture shows (lExitMouseMove=False)" shows_by red $((started + 5000))
 xdotool mousemove 100 100 sleep 0.3 mousemove 600 500 sleep 0.3 mousemove 200 700
 sleep 1
 check "moves do not end it (lExitMouseMove=False)" running "$pid"

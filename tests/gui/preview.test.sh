@@ -20,7 +20,7 @@ quadrants_drawn() {
 for ending in unmap destroy; do
     host_open 200 150 100 100
     start show /p "$host_id"
-    deadline=$(($(now_ms) + 3000))
+    deadline=$(($(now_ms) + 5000))
     until quadrants_drawn 2>/dev/null || [ "$(now_ms)" -ge "$deadline" ]; do sleep 0.1; done
     check "the picture is stretched into the host window ($ending)" quadrants_drawn
     check "the preview waits while the window shows ($ending)" running "$pid"

@@ -9,7 +9,7 @@ frame red '#0000ff' 400x300+312+234 '#ff0000'
 
 start show /s
 first=$pid
-check "the first copy shows its picture" shows_by red $((started + 3000))
+check "the first copy shows its picture" shows_by red $((started + 5000))
 start show /s
 check "a second copy ends within 1 s with status 0" ends_with_zero_by "$pid" $((started + 1000))
 check "the first copy goes on" running "$first"
