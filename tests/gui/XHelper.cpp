@@ -1,0 +1,101 @@
+// What the gui tests need from the X server that no command-line tool gives them: a window
+// of another program for the preview to draw into, and whether the pointer can be seen.
+//
+//   gui_xhelper host W H X Y   maps a W x H window at (X, Y), prints its id in decimal, then
+//                              obeys "unmap" and "destroy" lines on stdin; ends at EOF
+//   gui_xhelper pointer        prints "hidden" when the pointer's image has no visible pixel,
+//                              else "shown"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+struct XFreer {
+    void operator()(void* data) const { XFree(data); }
+};
+
+DisplayPtr Open() {
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display) throw std::runtime_error("cannot open the display");
+    return display;
+}
+
+void WaitFor(Display* display, Window window, int type) {
+    XEvent event;
+    do XWindowEvent(display, window, StructureNotifyMask, &event);
+    while (event.type != type);
+}
+
+int Host(int width, int height, int x, int y) {
+    const DisplayPtr display = Open();
+    Display* d = display.get();
+    const int screen = DefaultScreen(d);
+    // A grey the test pictures never use, so a screenshot tells whether the preview drew.
+    const Window window =
+        XCreateSimpleWindow(d, RootWindow(d, screen), x, y, width, height, 0, 0, 0x808080);
+    // Without a window manager the server keeps the asked place; the hints say it to one.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = x, hints.y = y, hints.width = width, hints.height = height;
+    XSetWMNormalHints(d, window, &hints);
+    XSelectInput(d, window, StructureNotifyMask);
+    XMapWindow(d, window);
+    WaitFor(d, window, MapNotify);
+    std::cout << window << std::endl;
+
+    for (std::string line; std::getline(std::cin, line);) {
+        if (line == "unmap") {
+            XUnmapWindow(d, window);
+            WaitFor(d, window, UnmapNotify);
+        } else if (line == "destroy") {
+            XDestroyWindow(d, window);
+            XSync(d, False);
+        } else {
+            throw std::runtime_error("unknown command: " + line);
+        }
+        std::cout << "done" << std::endl;
+    }
+    return 0;
+}
+
+int Pointer() {
+    const DisplayPtr display = Open();
+    int event, error;
+    if (!XFixesQueryExtension(display.get(), &event, &error))
+        throw std::runtime_error("the server lacks XFIXES");
+    const std::unique_ptr<XFixesCursorImage, XFreer> image(XFixesGetCursorImage(display.get()));
+    if (!image) throw std::runtime_error("no pointer image");
+    bool visible = false;
+    for (int i = 0; i < image->width * image->height; ++i)
+        visible = visible || (image->pixels[i] >> 24) != 0;
+    std::cout << (visible ? "shown" : "hidden") << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::string command = argc > 1 ? argv[1] : "";
+        if (command == "host" && argc == 6)
+            return Host(std::stoi(argv[2]), std::stoi(argv[3]), std::stoi(argv[4]),
+                        std::stoi(argv[5]));
+        if (command == "pointer" && argc == 2) return Pointer();
+        std::cerr << "usage: gui_xhelper host W H X Y | gui_xhelper pointer\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "gui_xhelper: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,163 @@
+# shellcheck shell=bash
+# Sourced by the gui tests, which run on the 1024x768 X server of xvfb-run: a folder of the
+# test's own, saver files made of one-colour bitmaps, screenshots compared pixel for pixel
+# with frames the test builds from rectangles it worked out by hand, and the saver started
+# and awaited. A failed check is counted and the test goes on; `finish` sets the status.
+set -uo pipefail
+BIN=${TOLVEX_BIN_DIR:?run by ctest, which sets TOLVEX_BIN_DIR}
+XHELPER=${GUI_XHELPER:?run by ctest, which sets GUI_XHELPER}
+TEST=$(basename "$0" .test.sh)
+# Screenshots of failed checks stay here, beside the test's working directory.
+SHOTS=$PWD/gui-shots
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-gui-XXXXXX")
+mkdir -p "$WORK/tmp" "$WORK/run"
+chmod 700 "$WORK/run"
+failures=0
+pids=()
+seen=
+
+cleanup() {
+    for p in "${pids[@]}"; do stop "$p"; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+# check WHAT COMMAND...: counts a failure when the command fails.
+check() {
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+finish() {
+    echo "$TEST: $failures failed checks"
+    exit $((failures > 0))
+}
+
+# picture NAME WxH COLOUR: a bitmap of one colour, $WORK/NAME.bmp
+picture() { convert -size "$2" "xc:$3" -type TrueColor "BMP3:$WORK/$1.bmp"; }
+# sound NAME: a second of a tone, $WORK/NAME.wav
+sound() { sox -q -n -r 8000 -c 1 "$WORK/$1.wav" synth 1 sine 440; }
+# pack NAME ARGS...: tolvex-pack build in $WORK, the saver file $WORK/NAME
+pack() {
+    local name=$1
+    shift
+    (cd "$WORK" && "$BIN/tolvex-pack" build -o "$name" "$@") || {
+        echo "cannot pack $name" >&2
+        exit 1
+    }
+}
+
+# start FILE ARGS...: runs $WORK/FILE in the background with the test's own temporary and
+# runtime folders; sets $pid and $started.
+start() {
+    local file=$1
+    shift
+    TMPDIR=$WORK/tmp XDG_RUNTIME_DIR=$WORK/run SDL_AUDIODRIVER=dummy \
+        "$WORK/$file" "$@" 2>>"$WORK/stderr.txt" &
+    pid=$!
+    pids+=("$pid")
+    started=$(now_ms)
+}
+# ends_by PID DEADLINE: true when the process ended by DEADLINE (ms of now_ms); its exit
+# status is then in $status.
+ends_by() {
+    while kill -0 "$1" 2>/dev/null; do
+        [ "$(now_ms)" -lt "$2" ] || return 1
+        sleep 0.05
+    done
+    status=0
+    wait "$1" || status=$?
+}
+# ends_with_zero_by PID DEADLINE
+ends_with_zero_by() { ends_by "$1" "$2" && [ "$status" -eq 0 ]; }
+running() { kill -0 "$1" 2>/dev/null; }
+# stop PID: ends a saver the test has done with.
+stop() {
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+empty_dir() { [ -z "$(ls -A "$1")" ]; }
+extracted() { compgen -G "$WORK/tmp/tolvex-*/$1" >/dev/null; }
+
+# frame NAME BACKGROUND [WxH+X+Y COLOUR]...: the screen the test expects, $WORK/NAME.png:
+# the background with rectangles of one colour each.
+frame() {
+    local name=$1 args=(-size 1024x768 "xc:$2")
+    shift 2
+    while [ $# -gt 0 ]; do
+        args+=(\( -size "${1%%+*}" "xc:$2" \) -geometry "+${1#*+}" -composite)
+        shift 2
+    done
+    convert "${args[@]}" -type TrueColor "$WORK/$name.png"
+}
+shot() { import -window root "$WORK/$1.png"; }
+# differing A B: how many pixels of $WORK/A.png and $WORK/B.png differ.
+differing() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
+keep_shot() {
+    mkdir -p "$SHOTS"
+    cp "$WORK/$1.png" "$SHOTS/$TEST-$2.png"
+    echo "  the screen is in $SHOTS/$TEST-$2.png" >&2
+}
+# shows_by FRAME DEADLINE: true when a screenshot taken by DEADLINE equals the frame; the
+# time it was taken is then in $seen.
+shows_by() {
+    local taken n
+    while :; do
+        taken=$(now_ms)
+        shot now
+        n=$(differing now "$1")
+        if [ "$n" = 0 ] && [ "$taken" -le "$2" ]; then
+            seen=$taken
+            return 0
+        fi
+        if [ "$taken" -ge "$2" ]; then
+            echo "  the last screenshot differs from $1 in $n pixels" >&2
+            keep_shot now "$1"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+# moving_by DEADLINE STILL...: true when a screenshot taken by DEADLINE equals none of the
+# still frames, so that the screen is changing.
+moving_by() {
+    local deadline=$1 still
+    shift
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        shot now
+        for still in "$@" ''; do
+            [ -n "$still" ] || return 0
+            [ "$(differing now "$still")" != 0 ] || break
+        done
+    done
+    return 1
+}
+# area_is NAME WxH+X+Y RRGGBB: true when that rectangle of $WORK/NAME.png is of one colour.
+area_is() {
+    local found
+    found=$(convert "$WORK/$1.png" -crop "$2" +repage -format '%k %[hex:p{0,0}]' info:)
+    [ "$found" = "1 $3" ] || {
+        echo "  $2 holds: $found (colours, first colour)" >&2
+        return 1
+    }
+}
+# host_open W H X Y: a window of another program (gui_xhelper); sets $host_id.
+host_open() {
+    coproc HOST { "$XHELPER" host "$@"; }
+    host_pid=$HOST_PID host_out=${HOST[0]} host_in=${HOST[1]}
+    read -r host_id <&"$host_out"
+}
+# host_do unmap|destroy: returns once the server has done it.
+host_do() {
+    echo "$1" >&"$host_in"
+    read -r _ <&"$host_out"
+}
+host_close() {
+    eval "exec $host_in>&-"
+    wait "$host_pid"
+}
