@@ -5,14 +5,19 @@
 //                              obeys "unmap" and "destroy" lines on stdin; ends at EOF
 //   gui_xhelper pointer        prints "hidden" when the pointer's image has no visible pixel,
 //                              else "shown"
+//   gui_xhelper watch X Y S    for S seconds, prints "MS RRGGBB" whenever the screen's pixel at
+//                              (X, Y) changes, MS counted from the helper's start
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -23,6 +28,10 @@ using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
 struct XFreer {
     void operator()(void* data) const { XFree(data); }
+};
+
+struct ImageDestroyer {
+    void operator()(XImage* image) const { XDestroyImage(image); }
 };
 
 DisplayPtr Open() {
@@ -83,6 +92,29 @@ int Pointer() {
     return 0;
 }
 
+int Watch(int x, int y, double seconds) {
+    const DisplayPtr display = Open();
+    Display* d = display.get();
+    const Window root = DefaultRootWindow(d);
+    const auto start = std::chrono::steady_clock::now();
+    long last = -1;
+    for (;;) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (ms > seconds * 1000) return 0;
+        const std::unique_ptr<XImage, ImageDestroyer> image(
+            XGetImage(d, root, x, y, 1, 1, AllPlanes, ZPixmap));
+        const long pixel = image ? static_cast<long>(XGetPixel(image.get(), 0, 0) & 0xFFFFFF) : -1;
+        if (pixel != last) {
+            std::printf("%.0f %06lX\n", ms, pixel);
+            std::fflush(stdout);
+            last = pixel;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +124,9 @@ int main(int argc, char** argv) {
             return Host(std::stoi(argv[2]), std::stoi(argv[3]), std::stoi(argv[4]),
                         std::stoi(argv[5]));
         if (command == "pointer" && argc == 2) return Pointer();
-        std::cerr << "usage: gui_xhelper host W H X Y | gui_xhelper pointer\n";
+        if (command == "watch" && argc == 5)
+            return Watch(std::stoi(argv[2]), std::stoi(argv[3]), std::stod(argv[4]));
+        std::cerr << "usage: gui_xhelper host W H X Y | pointer | watch X Y SECONDS\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "gui_xhelper: " << e.what() << "\n";
