@@ -33,6 +33,8 @@ void TCustomTransitionImage::Execute() {
 }
 
 void TCustomTransitionImage::PrepareTransition() {
+    // Paints compose only what they repaint; the capture below wants all of it.
+    ComposePaintBuffer();
     TBitmap& screen = *screenBitmap_;
     screen.Canvas().Brush.Color = Color();
     screen.SetSize(picture_->Width(), picture_->Height());

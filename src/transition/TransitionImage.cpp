@@ -88,44 +88,53 @@ void TCustomTransitionImage::SetStep(std::uint16_t value) {
 }
 
 void TCustomTransitionImage::Paint() {
+    TCanvas& own = Canvas();
+    // Only the area being repainted is composed anew: a transition frame repaints what it
+    // changed, not the whole screen.
+    ComposePaintBuffer(own.ClipRegion());
+    CanvasLock lock(own);
+    own.Draw(0, 0, *paintBuffer_);
+}
+
+void TCustomTransitionImage::ComposePaintBuffer(const TRegion* area) {
     const TRect c = ClientRect();
     TBitmap& buffer = *paintBuffer_;
     buffer.SetSize(c.Width(), c.Height());
-    {
-        TCanvas& canvas = buffer.Canvas();
-        CanvasLock lock(canvas);
-        canvas.Brush.Color = Color();
-        canvas.FillRect(c);
-        if (const TGraphic* g = bgPicture_->Graphic()) {
-            switch (bgMode_) {
-                case bmNone:
-                    break;
-                case bmTiled:
-                    DrawTiled(canvas, c, g);
-                    break;
-                case bmStretched:
-                    canvas.StretchDraw(c, *g);
-                    break;
-                case bmCentered:
-                    canvas.Draw((c.Right - c.Left - g->Width()) / 2,
-                                (c.Bottom - c.Top - g->Height()) / 2, *g);
-                    break;
-            }
-        }
-        if (!screenBitmap_->Empty()) {
-            if (!stretch_)
-                canvas.Draw(picRect_.Left, picRect_.Top, *screenBitmap_);
-            else
-                canvas.StretchDraw(stretchFine_ ? FitRect(picRect_, c) : c, *screenBitmap_);
-        }
-        if (Designing()) {
-            canvas.Pen.Style = TPenStyle::psDash;
-            canvas.FrameRect({0, 0, Width(), Height()});
+    TCanvas& canvas = buffer.Canvas();
+    CanvasLock lock(canvas);
+    if (area) canvas.SelectClipRegion(*area);
+    struct LiftClip {
+        TCanvas& canvas;
+        ~LiftClip() { canvas.LiftClipRegion(); }
+    } lift{canvas};
+    canvas.Brush.Color = Color();
+    canvas.FillRect(c);
+    if (const TGraphic* g = bgPicture_->Graphic()) {
+        switch (bgMode_) {
+            case bmNone:
+                break;
+            case bmTiled:
+                DrawTiled(canvas, c, g);
+                break;
+            case bmStretched:
+                canvas.StretchDraw(c, *g);
+                break;
+            case bmCentered:
+                canvas.Draw((c.Right - c.Left - g->Width()) / 2,
+                            (c.Bottom - c.Top - g->Height()) / 2, *g);
+                break;
         }
     }
-    TCanvas& own = Canvas();
-    CanvasLock lock(own);
-    own.Draw(0, 0, buffer);
+    if (!screenBitmap_->Empty()) {
+        if (!stretch_)
+            canvas.Draw(picRect_.Left, picRect_.Top, *screenBitmap_);
+        else
+            canvas.StretchDraw(stretchFine_ ? FitRect(picRect_, c) : c, *screenBitmap_);
+    }
+    if (Designing()) {
+        canvas.Pen.Style = TPenStyle::psDash;
+        canvas.FrameRect({0, 0, Width(), Height()});
+    }
 }
 
 void TCustomTransitionImage::DrawTiled(TCanvas& canvas, const TRect& r, const TGraphic* graphic) {

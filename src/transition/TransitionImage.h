@@ -54,6 +54,8 @@ class TCustomTransitionImage : public TGraphicControl {
 
     // Composes the whole control in PaintBuffer and draws it on Canvas.
     void Paint() override;
+    // Composes background and ScreenBitmap in PaintBuffer, within `area` when given.
+    void ComposePaintBuffer(const TRegion* area = nullptr);
     void WndProc(TMessage& message) override;
 
   protected:
