@@ -88,52 +88,90 @@ void TCustomTransitionImage::SetStep(std::uint16_t value) {
 }
 
 void TCustomTransitionImage::Paint() {
+    ComposePaintBuffer();
     TCanvas& own = Canvas();
-    // Only the area being repainted is composed anew: a transition frame repaints what it
-    // changed, not the whole screen.
-    ComposePaintBuffer(own.ClipRegion());
     CanvasLock lock(own);
     own.Draw(0, 0, *paintBuffer_);
 }
 
-void TCustomTransitionImage::ComposePaintBuffer(const TRegion* area) {
-    const TRect c = ClientRect();
-    TBitmap& buffer = *paintBuffer_;
-    buffer.SetSize(c.Width(), c.Height());
-    TCanvas& canvas = buffer.Canvas();
-    CanvasLock lock(canvas);
-    if (area) canvas.SelectClipRegion(*area);
-    struct LiftClip {
+void TCustomTransitionImage::PaintOn(TBitmap& parentSurface, const TRegion& area) {
+    // Straight onto the window, within the area being repainted: a transition frame pays for
+    // one copy of what it changed, not for the whole screen through buffers.
+    if (painting_ || !Application.IsMainThread()) return;
+    TRegion covered = TRegion::Rect(BoundsRect());
+    covered.Combine(area, TRegionOp::And);
+    if (covered.IsEmpty()) return;
+    painting_ = true;
+    TCanvas& canvas = parentSurface.Canvas();
+    canvas.SelectClipRegion(covered);
+    struct EndPainting {
+        bool& painting;
         TCanvas& canvas;
-        ~LiftClip() { canvas.LiftClipRegion(); }
-    } lift{canvas};
+        ~EndPainting() {
+            canvas.LiftClipRegion();
+            painting = false;
+        }
+    } end{painting_, canvas};
+    ComposeOn(canvas, {Left(), Top()});
+}
+
+void TCustomTransitionImage::ComposePaintBuffer() {
+    const TRect c = ClientRect();
+    paintBuffer_->SetSize(c.Width(), c.Height());
+    TCanvas& canvas = paintBuffer_->Canvas();
+    CanvasLock lock(canvas);
+    ComposeOn(canvas, {0, 0});
+}
+
+void TCustomTransitionImage::ComposeOn(TCanvas& canvas, TPoint at) {
+    const auto moved = [at](TRect r) {
+        return TRect{r.Left + at.X, r.Top + at.Y, r.Right + at.X, r.Bottom + at.Y};
+    };
+    const TRect c = ClientRect();
+    const TGraphic* background = bgPicture_->Graphic();
+    TRect picture;  // where ScreenBitmap lands, in client coordinates
+    if (!screenBitmap_->Empty())
+        picture = !stretch_
+                      ? TRect{picRect_.Left, picRect_.Top, picRect_.Left + screenBitmap_->Width(),
+                              picRect_.Top + screenBitmap_->Height()}
+                  : stretchFine_ ? FitRect(picRect_, c)
+                                 : c;
     canvas.Brush.Color = Color();
-    canvas.FillRect(c);
-    if (const TGraphic* g = bgPicture_->Graphic()) {
+    if (background || picture.IsEmpty()) {
+        canvas.FillRect(moved(c));
+    } else {
+        // The picture covers its own rectangle; only the bands around it need the colour.
+        const TRect p = picture.Intersect(c);
+        for (const TRect& band :
+             {TRect{c.Left, c.Top, c.Right, p.Top}, TRect{c.Left, p.Bottom, c.Right, c.Bottom},
+              TRect{c.Left, p.Top, p.Left, p.Bottom}, TRect{p.Right, p.Top, c.Right, p.Bottom}})
+            if (!band.IsEmpty()) canvas.FillRect(moved(band));
+    }
+    if (background) {
         switch (bgMode_) {
             case bmNone:
                 break;
             case bmTiled:
-                DrawTiled(canvas, c, g);
+                DrawTiled(canvas, moved(c), background);
                 break;
             case bmStretched:
-                canvas.StretchDraw(c, *g);
+                canvas.StretchDraw(moved(c), *background);
                 break;
             case bmCentered:
-                canvas.Draw((c.Right - c.Left - g->Width()) / 2,
-                            (c.Bottom - c.Top - g->Height()) / 2, *g);
+                canvas.Draw(at.X + (c.Right - c.Left - background->Width()) / 2,
+                            at.Y + (c.Bottom - c.Top - background->Height()) / 2, *background);
                 break;
         }
     }
-    if (!screenBitmap_->Empty()) {
+    if (!picture.IsEmpty()) {
         if (!stretch_)
-            canvas.Draw(picRect_.Left, picRect_.Top, *screenBitmap_);
+            canvas.Draw(at.X + picRect_.Left, at.Y + picRect_.Top, *screenBitmap_);
         else
-            canvas.StretchDraw(stretchFine_ ? FitRect(picRect_, c) : c, *screenBitmap_);
+            canvas.StretchDraw(moved(picture), *screenBitmap_);
     }
     if (Designing()) {
         canvas.Pen.Style = TPenStyle::psDash;
-        canvas.FrameRect({0, 0, Width(), Height()});
+        canvas.FrameRect(moved({0, 0, Width(), Height()}));
     }
 }
 

@@ -52,13 +52,15 @@ class TCustomTransitionImage : public TGraphicControl {
     const TRect& PicRect() const { return picRect_; }
     std::shared_ptr<TAnimateThread> AnimateThread() const { return animateThread_.lock(); }
 
-    // Composes the whole control in PaintBuffer and draws it on Canvas.
+    // Composes the whole control in PaintBuffer and draws it on Canvas. A window's repaint
+    // takes the shorter road of PaintOn instead.
     void Paint() override;
-    // Composes background and ScreenBitmap in PaintBuffer, within `area` when given.
-    void ComposePaintBuffer(const TRegion* area = nullptr);
+    // Composes the whole control in PaintBuffer.
+    void ComposePaintBuffer();
     void WndProc(TMessage& message) override;
 
   protected:
+    void PaintOn(TBitmap& parentSurface, const TRegion& area) override;
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
     TBackgroundMode BgMode() const { return bgMode_; }
@@ -102,6 +104,9 @@ class TCustomTransitionImage : public TGraphicControl {
     void AdjustClientSize();
 
   private:
+    // Background and ScreenBitmap on `canvas`, the control's top-left corner at `at`, within
+    // the canvas's clip.
+    void ComposeOn(TCanvas& canvas, TPoint at);
     void PrepareTransition();
     void Animate();
     void AnimateInLoop();

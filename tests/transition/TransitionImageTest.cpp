@@ -219,6 +219,25 @@ TEST_F(ImageFixture, PaintShowsTheImageFittedWithBackgroundBands) {
         EXPECT_EQ(PixelAt(window.Surface(), 64, y), color) << "row " << y;
 }
 
+TEST_F(ImageFixture, RepaintsAtItsPlaceOnTheWindowWithItsColourAroundThePicture) {
+    window.SetColor(clBlack);
+    image.SetAutoSize(false);
+    image.SetBounds(7, 5, 30, 20);
+    image.SetColor(clWhite);
+    image.SetCenter(true);
+    Show(SolidPicture(10, 6, clRed));
+    window.Update();
+    // The picture centred at (10, 7) of the control, so at (17, 12)-(27, 18) of the window.
+    const struct {
+        int x, y;
+        TColor color;
+    } probes[] = {{17, 12, clRed},   {26, 17, clRed},   {16, 12, clWhite}, {27, 17, clWhite},
+                  {17, 11, clWhite}, {26, 18, clWhite}, {7, 5, clWhite},   {36, 24, clWhite},
+                  {6, 5, clBlack},   {37, 24, clBlack}, {20, 4, clBlack},  {20, 25, clBlack}};
+    for (const auto& p : probes)
+        EXPECT_EQ(PixelAt(window.Surface(), p.x, p.y), p.color) << p.x << "," << p.y;
+}
+
 TEST_F(ImageFixture, ClearDiscardsTheImageOnlyWhenIdleAndUnused) {
     EXPECT_FALSE(Repaints([&] { image.Clear(); }));  // already empty
 
