@@ -181,10 +181,8 @@ int TSdlBackend::ShowCursor(bool show) {
 
 void TSdlBackend::SetCursorPos(int x, int y) {
     const TRect primary = DisplayBounds().front();
-    const TPoint to{primary.Left + std::clamp(x, 0, primary.Width() - 1),
-                    primary.Top + std::clamp(y, 0, primary.Height() - 1)};
-    SDL_WarpMouseGlobal(to.X, to.Y);
-    pointer_ = to;
+    SDL_WarpMouseGlobal(primary.Left + std::clamp(x, 0, primary.Width() - 1),
+                        primary.Top + std::clamp(y, 0, primary.Height() - 1));
 }
 
 void TSdlBackend::ShowError(const std::string& text) {
@@ -233,11 +231,10 @@ bool TSdlBackend::Take(const SDL_Event& e) {
         case SDL_MOUSEMOTION: {
             const auto to = route(e.motion.windowID);
             if (!to) return false;
-            // Judged by where the pointer is now, not where the report says: a report can
-            // be older than our last warp or than the window's place on the screen.
+            // Where the pointer is now, not where the report says: a report can be older
+            // than our parking warp or than the window's place on the screen, and would
+            // look like a movement.
             const TPoint now = PointerOnScreen(windows_.at(to->first)->Sdl(), e.motion);
-            if (pointer_ == now) return false;
-            pointer_ = now;
             TPoint origin;
             SDL_GetWindowPosition(windows_.at(to->first)->Sdl(), &origin.X, &origin.Y);
             Queue({.kind = Kind::MouseMove,

@@ -66,10 +66,6 @@ class TSdlBackend final : public TBackend {
     bool video_ = false;
     std::uint32_t wakeType_ = 0;
     int cursorCount_ = 0;
-    // Where the pointer was last seen or put, on the whole screen: a motion report that finds
-    // it there still (our own warp, or a window appearing under a resting pointer) is no
-    // movement.
-    std::optional<TPoint> pointer_;
     std::uint32_t buttons_ = 0;  // mouse buttons held, as SDL_BUTTON masks
     std::map<HWND, std::unique_ptr<TSdlWindow>> windows_;
     std::deque<TInputEvent> pending_;  // main thread only
