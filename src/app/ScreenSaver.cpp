@@ -1,5 +1,6 @@
 #include "app/ScreenSaver.h"
 
+#include <charconv>
 #include <csignal>
 #include <optional>
 
@@ -71,20 +72,12 @@ TSaverMode ModeOf(std::string_view arg) {
 std::uint64_t ParseWindowId(std::string_view arg) {
     const bool hex = arg.size() > 2 && arg.substr(0, 2) == "0X";
     const std::string_view digits = hex ? arg.substr(2) : arg;
-    const int base = hex ? 16 : 10;
-    if (digits.empty()) throw Exception("'" + std::string(arg) + "' is not a valid window");
     std::uint64_t id = 0;
-    for (char c : digits) {
-        int d = -1;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (hex && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        if (d < 0 ||
-            id > (UINT64_MAX - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
-            throw Exception("'" + std::string(arg) + "' is not a valid window");
-        id = id * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-    }
+    // Digits only, to the end: no blank, no sign, nothing that does not fit.
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), id, hex ? 16 : 10);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        throw Exception("'" + std::string(arg) + "' is not a valid window");
     return id;
 }
 

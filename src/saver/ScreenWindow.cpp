@@ -91,13 +91,11 @@ void TfrmScrn::StartUp() {
     // the show does not start.
     if (Settings->SndCount() > 0 || Settings->FlashCount() > 0)
         extracted_ = std::make_unique<TPrivateDirectory>();
-    TPrivateDirectory* dir = extracted_.get();
     std::unique_ptr<TImage> logo;
-    if (dir) {
-        logo = ExtractContentItems(*file, *Settings, *dir);
-    } else if (!Settings->LogoFileName.empty()) {
+    if (extracted_)
+        logo = ExtractContentItems(*file, *Settings, *extracted_);
+    else if (!Settings->LogoFileName.empty())
         logo = file->ReadImageAt(Settings->LogoFilePosition);
-    }
     if (logo) SetUpLogo(*logo);
 
     if (Settings->Ver == "photo") {

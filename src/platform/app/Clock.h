@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // The millisecond clock behind GetTickCount, Sleep and every wait with a deadline. The real
 // clock is the steady clock; tests install a virtual one, in which waiting for a deadline
@@ -48,6 +49,16 @@ class TVirtualClock final : public TClock {
 // thread other than the main one runs.
 TClock& Clock();
 void SetClock(std::shared_ptr<TClock> clock);  // null restores the steady clock
+
+// Waits on `cv` (with `lock` held) until `ready()`, or until the clock reaches `deadline`
+// when there is one.
+inline void WaitReady(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                      std::optional<std::uint64_t> deadline, const std::function<bool()>& ready) {
+    if (deadline)
+        Clock().WaitUntil(lock, cv, *deadline, ready);
+    else
+        cv.wait(lock, ready);
+}
 
 // Milliseconds of the clock as an unsigned 32-bit count that wraps; take differences modulo
 // 2^32.

@@ -63,10 +63,7 @@ bool THeadlessBackend::PollEvent(TInputEvent& event) {
 void THeadlessBackend::WaitEvent(std::optional<std::uint64_t> deadline) {
     std::unique_lock lock(mutex_);
     const auto ready = [this] { return woken_ || !events_.empty(); };
-    if (deadline)
-        Clock().WaitUntil(lock, cv_, *deadline, ready);
-    else
-        cv_.wait(lock, ready);
+    WaitReady(lock, cv_, deadline, ready);
     woken_ = false;
 }
 

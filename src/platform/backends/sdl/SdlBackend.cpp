@@ -65,12 +65,6 @@ bool RendererDrawsInSoftware() {
     return false;
 }
 
-}  // namespace
-
-TSdlBackend::TSdlBackend(TSdlPresentPath path) : path_(path) {}
-
-namespace {
-
 bool displayLost = false;
 
 // Xlib cannot go on without its server and ends the program; the windows cannot be taken
@@ -82,6 +76,8 @@ int DisplayLost(Display*) {
 }
 
 }  // namespace
+
+TSdlBackend::TSdlBackend(TSdlPresentPath path) : path_(path) {}
 
 TSdlBackend::~TSdlBackend() {
     if (displayLost) {
@@ -198,21 +194,18 @@ std::unique_ptr<TPreviewHost> TSdlBackend::OpenPreviewHost(std::uint64_t id) {
 }
 
 // Asks the X server: SDL's own idea of the global position is not refreshed by a warp.
-TPoint TSdlBackend::PointerOnScreen(SDL_Window* window, const SDL_MouseMotionEvent& motion) {
+std::optional<TPoint> TSdlBackend::PointerOnScreen(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        Display* display = info.info.x11.display;
-        Window root, child;
-        int rootX, rootY, x, y;
-        unsigned mask;
-        if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x,
-                          &y, &mask))
-            return {rootX, rootY};
-    }
-    TPoint origin;
-    SDL_GetWindowPosition(window, &origin.X, &origin.Y);
-    return {origin.X + motion.x, origin.Y + motion.y};
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    Display* display = info.info.x11.display;
+    Window root, child;
+    int rootX, rootY, x, y;
+    unsigned mask;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
+                       &mask))
+        return std::nullopt;
+    return TPoint{rootX, rootY};
 }
 
 bool TSdlBackend::Take(const SDL_Event& e) {
@@ -234,13 +227,15 @@ bool TSdlBackend::Take(const SDL_Event& e) {
             // Where the pointer is now, not where the report says: a report can be older
             // than our parking warp or than the window's place on the screen, and would
             // look like a movement.
-            const TPoint now = PointerOnScreen(windows_.at(to->first)->Sdl(), e.motion);
+            SDL_Window* window = windows_.at(to->first)->Sdl();
             TPoint origin;
-            SDL_GetWindowPosition(windows_.at(to->first)->Sdl(), &origin.X, &origin.Y);
+            SDL_GetWindowPosition(window, &origin.X, &origin.Y);
+            const TPoint at = PointerOnScreen(window).value_or(
+                TPoint{origin.X + to->second.X + e.motion.x, origin.Y + to->second.Y + e.motion.y});
             Queue({.kind = Kind::MouseMove,
                    .window = to->first,
-                   .X = now.X - origin.X,
-                   .Y = now.Y - origin.Y,
+                   .X = at.X - origin.X,
+                   .Y = at.Y - origin.Y,
                    .Shift = ShiftOf(SDL_GetModState(), e.motion.state)});
             return true;
         }
@@ -314,10 +309,7 @@ void TSdlBackend::WaitEvent(std::optional<std::uint64_t> deadline) {
         std::unique_lock lock(mutex_);
         if (!video_) {
             const auto ready = [this] { return woken_; };
-            if (deadline)
-                Clock().WaitUntil(lock, cv_, *deadline, ready);
-            else
-                cv_.wait(lock, ready);
+            WaitReady(lock, cv_, deadline, ready);
             woken_ = false;
             return;
         }

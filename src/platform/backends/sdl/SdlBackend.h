@@ -13,7 +13,6 @@
 
 class TSdlWindow;
 union SDL_Event;
-struct SDL_MouseMotionEvent;
 struct SDL_Window;
 
 // How frames reach the screen: through a renderer's streaming texture, or straight through
@@ -59,7 +58,7 @@ class TSdlBackend final : public TBackend {
     // it; true when it ends a wait.
     bool Take(const SDL_Event& event);
     void Queue(const TInputEvent& event) { pending_.push_back(event); }
-    static TPoint PointerOnScreen(SDL_Window* window, const SDL_MouseMotionEvent& motion);
+    static std::optional<TPoint> PointerOnScreen(SDL_Window* window);
 
     TSdlPresentPath path_;
     std::optional<bool> throughSurface_;
