@@ -1,5 +1,8 @@
 // The music: the next piece in list order, at random, or one piece over and over.
+#include <filesystem>
+
 #include "content/Extraction.h"
+#include "platform/system/IniFile.h"
 #include "platform/system/Random.h"
 #include "saver/uScreenSaver.h"
 
@@ -10,7 +13,25 @@ void TfrmScrn::PlayNextSound() {
     if (s.SoundRandom == 2) SoundIndex = Random(s.SndCount());
     const auto name = ExtractionName(s.GetSndFileName(SoundIndex));
     mpSaver.FileName = extracted_ && name ? JoinDirFile(extracted_->Path(), *name) : "";
+    try {
+        mpSaver.Open();
+        mpSaver.Play();
+    } catch (const std::exception&) {
+        // The show never depends on the music: it just stays off.
+    }
+    mpSaver.SetNotify(true);
     if (s.SoundRandom != 3) ++SoundIndex;
 }
 
-void TfrmScrn::mpSaverNotify(TObject*) { PlayNextSound(); }
+void TfrmScrn::mpSaverNotify(TObject*) {
+    mpSaver.SetNotify(false);
+    mpSaver.Stop();
+    PlayNextSound();
+    mpSaver.SetNotify(true);
+}
+
+bool MuteSetting(const std::string& programFile, bool fallback) {
+    const auto dir = std::filesystem::absolute(programFile).parent_path();
+    const std::string ini = JoinDirFile(dir.string(), "CONTROL.INI");
+    return IniReadInteger(ini, "Setup", "mute", fallback ? 1 : 0) != 0;
+}

@@ -98,6 +98,7 @@ void TfrmScrn::StartUp() {
         logo = file->ReadImageAt(Settings->LogoFilePosition);
     if (logo) SetUpLogo(*logo);
 
+    Settings->lMute = MuteSetting(programFile_, Settings->lMute);
     if (Settings->Ver == "photo") {
         SlideView.SetColor(Settings->Background);
         if (Settings->SoundRandom == 3) SoundIndex = Random(Settings->SndCount());
@@ -136,6 +137,8 @@ void TfrmScrn::FormClose(TObject*) {
 }
 
 void TfrmScrn::FormDestroy(TObject*) {
+    // The player lets go of its piece before the file goes.
+    mpSaver.Close();
     if (extracted_) RemoveExtractedSounds(*Settings, *extracted_);
     // The flash files go with the directory: nothing of ours stays behind.
     extracted_.reset();

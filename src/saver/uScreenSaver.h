@@ -19,6 +19,9 @@ inline constexpr std::uint32_t WM_ENDSHOW = WM_USER + 2;    // $0402
 // Mouse-move events still to be ignored after an exit attempt.
 extern std::int32_t MouseSkipCount;
 
+// The mute setting in "CONTROL.INI" beside `programFile`; `fallback` where there is none.
+bool MuteSetting(const std::string& programFile, bool fallback);
+
 // The saver window: full screen and topmost, showing the pictures of its program file one
 // after another through SlideView, with the logo above them, until an allowed exit.
 class TfrmScrn : public TWindow {
@@ -66,7 +69,7 @@ class TfrmScrn : public TWindow {
     // Ends the show at once, as an allowed exit does, for a request to terminate the program.
     void EndShow();
 
-    // The music, which does not play yet.
+    // The music.
     void PlayNextSound();
     void mpSaverNotify(TObject* Sender);
     void TimerFlashTimer(TObject* Sender);

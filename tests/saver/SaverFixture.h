@@ -21,7 +21,9 @@ std::unique_ptr<TTempFile> MakeSaverFile(const std::vector<std::string>& picture
 
 // A headless screen of 64 x 48 with a saver window on `file`, shown and started.
 struct SaverRun {
-    explicit SaverRun(const std::string& file, TPoint screen = {64, 48});
+    // `prepare` sets the back end up before the window starts.
+    explicit SaverRun(const std::string& file, TPoint screen = {64, 48},
+                      const std::function<void(THeadlessBackend&)>& prepare = {});
     ~SaverRun();
 
     // Runs the loop until `done` or `limit` passes of it.

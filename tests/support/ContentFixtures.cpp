@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/pictures/JpegImage.h"
@@ -10,16 +11,19 @@
 #include "support/TestPictures.h"
 
 TTempFile::TTempFile(std::string_view bytes) {
-    char name[] = "/tmp/tolvex-content-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0) throw Exception("Cannot create a temporary file");
-    ::close(fd);
-    path_ = name;
+    char dir[] = "/tmp/tolvex-content-XXXXXX";
+    if (!::mkdtemp(dir)) throw Exception("Cannot create a temporary directory");
+    directory_ = dir;
+    // The file keeps the directory's unique name: programs take guards by their file name.
+    path_ = directory_ + directory_.substr(directory_.rfind('/'));
     std::ofstream(path_, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-TTempFile::~TTempFile() { std::remove(path_.c_str()); }
+TTempFile::~TTempFile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
 
 namespace hand {
 

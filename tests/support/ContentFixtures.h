@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-// A file in the temporary directory holding the given bytes, removed when this ends.
+// A file holding the given bytes in a directory of its own, so that what a program keeps
+// beside itself stays private to the test; both are removed when this ends.
 class TTempFile {
   public:
     explicit TTempFile(std::string_view bytes);
@@ -11,8 +12,10 @@ class TTempFile {
     TTempFile(const TTempFile&) = delete;
     TTempFile& operator=(const TTempFile&) = delete;
     const std::string& Path() const { return path_; }
+    const std::string& Directory() const { return directory_; }
 
   private:
+    std::string directory_;
     std::string path_;
 };
 

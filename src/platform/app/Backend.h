@@ -10,6 +10,7 @@
 
 class TWindow;
 class TBitmap;
+class TMusicOutput;
 
 // A window of another program that the preview draws into (an X11 window on Linux).
 class TPreviewHost {
@@ -68,4 +69,8 @@ class TBackend {
     // The window of another program named by `id`, for the preview; throws when there is no
     // display to reach it on.
     virtual std::unique_ptr<TPreviewHost> OpenPreviewHost(std::uint64_t id) = 0;
+
+    // The sound device for music, opened for the caller; throws EMediaError when there is
+    // none to open.
+    virtual std::unique_ptr<TMusicOutput> OpenMusicOutput() = 0;
 };

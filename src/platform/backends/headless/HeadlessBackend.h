@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app/Backend.h"
+#include "platform/backends/headless/ScriptedMusic.h"
 
 // The in-memory back end: each window's surface is its screen, input is injected, and what
 // was presented or reported is kept for inspection.
@@ -30,6 +31,9 @@ class THeadlessBackend final : public TBackend {
     int ShowCursor(bool show) override { return CursorCount += show ? 1 : -1; }
     void SetCursorPos(int x, int y) override;
     std::unique_ptr<TPreviewHost> OpenPreviewHost(std::uint64_t id) override;
+    std::unique_ptr<TMusicOutput> OpenMusicOutput() override {
+        return std::make_unique<TScriptedMusicOutput>(Music);
+    }
 
     // Any thread.
     void Inject(const TInputEvent& event);
@@ -54,6 +58,8 @@ class THeadlessBackend final : public TBackend {
         std::shared_ptr<TBitmap> Drawn;
     };
     std::map<std::uint64_t, std::shared_ptr<PreviewWindow>> PreviewWindows;
+
+    std::shared_ptr<TScriptedMusic> Music = std::make_shared<TScriptedMusic>();
 
   private:
     std::mutex mutex_;

@@ -14,6 +14,7 @@
 #include "platform/app/Clock.h"
 #include "platform/app/Window.h"
 #include "platform/backends/sdl/SdlKeys.h"
+#include "platform/backends/sdl/SdlMusicOutput.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/backends/sdl/X11PreviewHost.h"
 #include "platform/backends/sdl/XConnect.h"
@@ -191,6 +192,10 @@ void TSdlBackend::ShowError(const std::string& text) {
 
 std::unique_ptr<TPreviewHost> TSdlBackend::OpenPreviewHost(std::uint64_t id) {
     return OpenX11PreviewHost(id);
+}
+
+std::unique_ptr<TMusicOutput> TSdlBackend::OpenMusicOutput() {
+    return std::make_unique<TSdlMusicOutput>();
 }
 
 // Asks the X server: SDL's own idea of the global position is not refreshed by a warp.

@@ -46,6 +46,7 @@ class TSdlBackend final : public TBackend {
     int ShowCursor(bool show) override;
     void SetCursorPos(int x, int y) override;
     std::unique_ptr<TPreviewHost> OpenPreviewHost(std::uint64_t id) override;
+    std::unique_ptr<TMusicOutput> OpenMusicOutput() override;
 
     // Whether frames go through the window surface; starts SDL.
     bool PresentsThroughSurface();
