@@ -94,6 +94,8 @@ TEST(Music, PiecesPlayFromTheExtractedFilesOneAtATime) {
     EXPECT_EQ(m.Music().OpenOutputs, 1) << "one device for the whole run";
     m.run.form.reset();
     EXPECT_EQ(m.Music().OpenOutputs, 0) << "let go at the end of the run";
+    EXPECT_FALSE(m.Music().ReleasedAfterFileWasGone);
+    EXPECT_FALSE(fs::exists(dir));
     EXPECT_TRUE(m.Music().Playing().empty());
 }
 

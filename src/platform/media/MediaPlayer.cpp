@@ -21,10 +21,7 @@ TMediaPlayer::TMediaPlayer(TComponent* owner)
     };
 }
 
-TMediaPlayer::~TMediaPlayer() {
-    MarkDestroying();
-    *self_ = nullptr;
-}
+TMediaPlayer::~TMediaPlayer() { MarkDestroying(); }
 
 bool TMediaPlayer::TakeNotify(bool byDefault) {
     const bool notify = notifyOnce_.value_or(byDefault);
@@ -40,7 +37,7 @@ void TMediaPlayer::Notified(std::uint32_t delay) {
     }
     // Like a posted message: the owner hears of it after the command has returned.
     Application.Queue([self = std::weak_ptr(self_)] {
-        if (const auto player = self.lock(); player && *player) Fire((*player)->OnNotify, *player);
+        if (const auto player = self.lock()) Fire((*player)->OnNotify, *player);
     });
 }
 
@@ -69,7 +66,7 @@ void TMediaPlayer::Play() {
     const std::uint64_t play = ++plays_;
     output_->Play([self = std::weak_ptr(self_), play] {
         Application.Queue([self, play] {
-            if (const auto player = self.lock(); player && *player) (*player)->PlayEnded(play);
+            if (const auto player = self.lock()) (*player)->PlayEnded(play);
         });
     });
     play_ = play;

@@ -52,6 +52,6 @@ class TMediaPlayer : public TComponent {
     std::uint32_t playStarted_ = 0;  // tick count at its start
     int quickEnds_ = 0;              // plays in a row that ended at once
     TTimer delayed_;
-    // Lets calls queued from the sound thread find out whether the player still exists.
+    // Lets queued calls find out whether the player still exists: it goes with the player.
     std::shared_ptr<TMediaPlayer*> self_;
 };

@@ -75,10 +75,12 @@ TEST(MediaPlayer, APlayIsToldOfOnceWhenItsEndAndAStopCross) {
     r.Music().EndPlay();  // the news is on its way ...
     r.player.SetNotify(false);
     r.player.Stop();  // ... when the owner stops the play itself
-    r.player.SetNotify(false);
-    r.player.Play();  // and a new play must not be taken for ended
+    r.player.Play();  // and the next play must not be taken for ended by it
+    r.app.Clock().Advance(2000);
     EXPECT_EQ(r.Notifications(), 1);
     EXPECT_EQ(r.Music().Playing(), "/music/one.ogg");
+    r.Music().EndPlay();
+    EXPECT_EQ(r.Notifications(), 2);
 }
 
 TEST(MediaPlayer, FailuresAreErrorsAndNoNewsOfAPlayOutlivesThePlayer) {
@@ -103,4 +105,16 @@ TEST(MediaPlayer, FailuresAreErrorsAndNoNewsOfAPlayOutlivesThePlayer) {
     Application.ProcessMessages();
     EXPECT_FALSE(called);
     EXPECT_EQ(r.Music().OpenOutputs, 0) << "the device goes with the player";
+
+    // Closing lets the device go too, and the play it stopped is not told of.
+    TMediaPlayer closing;
+    closing.OnNotify = [&](TObject*) { called = true; };
+    closing.FileName = "/music/one.ogg";
+    closing.Open();
+    closing.Play();
+    closing.Close();
+    Application.ProcessMessages();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(r.Music().OpenOutputs, 0);
+    EXPECT_TRUE(r.Music().Playing().empty());
 }

@@ -22,6 +22,8 @@ TScriptedMusicOutput::TScriptedMusicOutput(std::shared_ptr<TScriptedMusic> devic
 
 TScriptedMusicOutput::~TScriptedMusicOutput() {
     Stop();
+    if (!device_->loaded_.empty() && !std::filesystem::exists(device_->loaded_))
+        device_->ReleasedAfterFileWasGone = true;
     device_->loaded_.clear();
     --device_->OpenOutputs;
 }

@@ -18,6 +18,8 @@ class TScriptedMusic {
     // "load <file>", "play" and "stop", in the order they came.
     std::vector<std::string> Log;
     int OpenOutputs = 0;
+    // An output let go of its piece only after the piece's file had been deleted.
+    bool ReleasedAfterFileWasGone = false;
 
     // The file of the play in progress, or empty.
     const std::string& Playing() const { return playing_; }
