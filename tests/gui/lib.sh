@@ -53,12 +53,13 @@ pack() {
 }
 
 # start FILE ARGS...: runs $WORK/FILE in the background with the test's own temporary and
-# runtime folders; sets $pid and $started.
+# runtime folders; sets $pid and $started. The sound goes nowhere, or with AUDIO=disk into
+# $WORK/audio.raw.
 start() {
     local file=$1
     shift
-    TMPDIR=$WORK/tmp XDG_RUNTIME_DIR=$WORK/run SDL_AUDIODRIVER=dummy \
-        "$WORK/$file" "$@" 2>>"$WORK/stderr.txt" &
+    TMPDIR=$WORK/tmp XDG_RUNTIME_DIR=$WORK/run SDL_AUDIODRIVER=${AUDIO:-dummy} \
+        SDL_DISKAUDIOFILE=$WORK/audio.raw "$WORK/$file" "$@" 2>>"$WORK/stderr.txt" &
     pid=$!
     pids+=("$pid")
     started=$(now_ms)
