@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 
 #include "content/ContentFile.h"
@@ -81,6 +82,24 @@ std::uint64_t ParseWindowId(std::string_view arg) {
     return id;
 }
 
+std::optional<std::uint64_t> DaemonWindow(const std::vector<std::string>& args,
+                                          const char* daemonWindow) {
+    // The daemon passes its programs' options with two dashes, whichever they were given with.
+    const auto option = [](const std::string& arg, std::string_view name) {
+        return arg.starts_with('-') &&
+               std::string_view(arg).substr(arg.starts_with("--") ? 2 : 1) == name;
+    };
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (option(args[i], "root"))
+            return daemonWindow && *daemonWindow ? ParseWindowId(UpperAscii(daemonWindow)) : 0;
+        if (option(args[i], "window-id")) {
+            if (i + 1 == args.size()) throw Exception("-window-id needs a window");
+            return ParseWindowId(UpperAscii(args[i + 1]));
+        }
+    }
+    return std::nullopt;
+}
+
 void RunPreview(std::string_view hostArgument, const std::string& programFile) {
     const std::unique_ptr<TPreviewHost> host =
         Application.Backend().OpenPreviewHost(ParseWindowId(hostArgument));
@@ -103,6 +122,11 @@ int RunScreenSaver(const std::vector<std::string>& args, std::string programFile
     const std::string first = UpperAscii(args.size() > 1 ? args[1] : "");
     const std::string second = UpperAscii(args.size() > 2 ? args[2] : "");
     try {
+        if (DaemonWindow(args, std::getenv("XSCREENSAVER_WINDOW"))) {
+            SaverMode = smSaver;
+            RunSaver(programFile.empty() ? OwnExecutablePath() : programFile);
+            return 0;
+        }
         SaverMode = ModeOf(first);
         // No password-change routine on our desktops.
         if (SaverMode == smChangePassword) return 0;

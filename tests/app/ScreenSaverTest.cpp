@@ -5,12 +5,15 @@
 #include "content/ComponentWriter.h"
 #include "content/ContentBuilder.h"
 #include "platform/app/Application.h"
+#include "platform/app/Timer.h"
+#include "platform/app/Window.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/system/Errors.h"
 #include "platform/system/SingleInstance.h"
 #include "support/ContentFixtures.h"
 #include "support/HeadlessApp.h"
 
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -49,6 +52,53 @@ TEST(EntryPoint, WindowIdsAreDecimalOrHexadecimal) {
     for (const char* bad :
          {"", "12A", "-5", "0X", " 12", "0XG", "18446744073709551616", "0X10000000000000000"})
         EXPECT_THROW(ParseWindowId(bad), Exception) << '"' << bad << '"';
+}
+
+TEST(EntryPoint, TheScreenSaverDaemonsOptionsNameTheWindowToDrawIn) {
+    using Args = std::vector<std::string>;
+    const struct {
+        Args args;
+        const char* daemonWindow;
+        std::optional<std::uint64_t> window;
+    } cases[] = {
+        {{"saver", "-root"}, nullptr, 0},
+        {{"saver", "--root"}, "0x1a00007", 0x1a00007},
+        {{"saver", "-root"}, "4711", 4711},
+        {{"saver", "-root"}, "", 0},
+        {{"saver", "-window-id", "0x10"}, "99", 16},
+        {{"saver", "--window-id", "77"}, nullptr, 77},
+        {{"saver", "/s", "--root"}, nullptr, 0},
+        {{"saver", "/s"}, "99", std::nullopt},
+        {{"saver"}, "99", std::nullopt},
+        {{"saver", "root"}, nullptr, std::nullopt},
+        {{"saver", "-rooted"}, nullptr, std::nullopt},
+        {{"saver", "---root"}, nullptr, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const char* env = c.daemonWindow ? c.daemonWindow : "(unset)";
+        EXPECT_EQ(DaemonWindow(c.args, c.daemonWindow), c.window) << c.args.back() << ' ' << env;
+    }
+    EXPECT_THROW(DaemonWindow({"saver", "-window-id"}, nullptr), Exception);
+    EXPECT_THROW(DaemonWindow({"saver", "-window-id", "window"}, nullptr), Exception);
+    EXPECT_THROW(DaemonWindow({"saver", "-root"}, "not a window"), Exception);
+}
+
+TEST(EntryPoint, TheDaemonsCommandLineRunsTheSaverEvenBesideAnotherCopy) {
+    HeadlessApp app;
+    const TTempFile file(SaverWithRedPicture());
+    const TSingleInstance first(FileName(file.Path()));
+    ASSERT_FALSE(first.AlreadyRunning());
+    bool shown = false;
+    TTimer end;
+    end.SetInterval(100);
+    end.OnTimer = [&](TObject*) {
+        if (TWindow* form = Application.MainForm()) {
+            shown = form->Visible();
+            form->Close();
+        }
+    };
+    EXPECT_EQ(RunScreenSaver({"tolvex", "--root"}, file.Path()), 0);
+    EXPECT_TRUE(shown);
 }
 
 TEST(EntryPoint, ThePreviewStretchesTheFirstPictureOnePixelBeyondTheHost) {

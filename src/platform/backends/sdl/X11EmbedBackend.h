@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "platform/app/Backend.h"
+
+struct _XDisplay;
+
+// The saver inside a window of another program, as a screen-saver daemon hands it one: that
+// window is the screen, frames are put into it through Xlib, and the pointer, the keyboard
+// and the decision to stop stay with its owner (no input is taken from it). Music plays
+// through SDL2_mixer as on the real screen.
+class TX11EmbedBackend final : public TBackend {
+  public:
+    // `id` names the window; 0 takes the root window. Throws when the display or the window
+    // cannot be reached.
+    explicit TX11EmbedBackend(std::uint64_t id);
+    ~TX11EmbedBackend() override;
+    TX11EmbedBackend(const TX11EmbedBackend&) = delete;
+    TX11EmbedBackend& operator=(const TX11EmbedBackend&) = delete;
+
+    void WindowCreated(TWindow&) override {}
+    void WindowDestroyed(HWND window) override;
+    void ShowWindow(TWindow& window, bool visible) override;
+    void WindowBoundsChanged(TWindow&) override {}
+    void Present(TWindow& window, const TRegion& area) override;
+    void MakeTopmost(TWindow&) override {}
+
+    bool PollEvent(TInputEvent& event) override;
+    void WaitEvent(std::optional<std::uint64_t> deadline) override;
+    void Wake() override;
+    void ClearWake() override;
+    void ShowError(const std::string& text) override;
+
+    TPoint ScreenSize() override { return size_; }
+    int ShowCursor(bool show) override { return cursorCount_ += show ? 1 : -1; }
+    void SetCursorPos(int, int) override {}
+    std::unique_ptr<TPreviewHost> OpenPreviewHost(std::uint64_t id) override;
+    std::unique_ptr<TMusicOutput> OpenMusicOutput() override;
+
+  private:
+    void Take();  // turns the X events waiting into input for the shown window
+    void Put(const TRect& area);
+
+    struct Connection;
+    std::unique_ptr<Connection> x_;
+    unsigned long host_ = 0;
+    TPoint size_;
+    TWindow* shown_ = nullptr;
+    int cursorCount_ = 0;
+    int wake_ = -1;  // an eventfd: any thread writes, the waits read
+    std::deque<TInputEvent> pending_;
+};
