@@ -16,9 +16,11 @@ failures=0
 pids=()
 seen=
 
+PUBLIC=
+
 cleanup() {
     for p in "${pids[@]}"; do stop "$p"; done
-    rm -rf "$WORK"
+    rm -rf "$WORK" ${PUBLIC:+"$PUBLIC"}
 }
 trap cleanup EXIT
 
@@ -32,6 +34,11 @@ check() {
     local what=$1
     shift
     if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+# skip WHY: the machine cannot run this test; ctest counts it as skipped.
+skip() {
+    echo "SKIP: $*"
+    exit 77
 }
 finish() {
     echo "$TEST: $failures failed checks"
@@ -161,4 +168,32 @@ host_do() {
 host_close() {
     eval "exec $host_in>&-"
     wait "$host_pid"
+}
+
+# Root may write anywhere and some programs refuse to run as root, so a few tests run
+# programs as the user nobody: `"${AS_NOBODY[@]}" COMMAND...`.
+AS_NOBODY=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+# public_folder: $PUBLIC, a folder nobody can read, with $PUBLIC/home its own to write in
+# and $COOKIE a copy of the X server's cookie it can read (empty when the server needs none).
+public_folder() {
+    "${AS_NOBODY[@]}" true 2>/dev/null || skip "cannot run a program as the user nobody"
+    PUBLIC=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-gui-public-XXXXXX")
+    chmod 755 "$PUBLIC"
+    mkdir -p "$PUBLIC/home/tmp"
+    chown -R nobody "$PUBLIC/home"
+    COOKIE=
+    if [ -n "${XAUTHORITY:-}" ]; then
+        COOKIE=$PUBLIC/cookie
+        xauth -f "$XAUTHORITY" extract - "$DISPLAY" | xauth -q -f "$COOKIE" merge - 2>/dev/null
+        chown nobody "$COOKIE"
+    fi
+}
+# true_by DEADLINE COMMAND...: true when the command succeeds before DEADLINE.
+true_by() {
+    local deadline=$1
+    shift
+    until "$@"; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
 }
