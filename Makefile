@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: setup build demo test asan tsan fuzz bench format clean
+.PHONY: setup build demo test package asan tsan fuzz bench format clean
 
 setup:
 	@bash scripts/setup
@@ -22,6 +22,10 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# A Debian package of the programs, their manual pages and documents, in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: setup

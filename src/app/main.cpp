@@ -7,9 +7,37 @@
 #include "platform/app/Application.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/backends/sdl/X11EmbedBackend.h"
+#include "Version.h"
+
+namespace {
+
+constexpr const char* Usage = R"(Usage: tolvex [MODE]
+Shows the picture slideshow appended to this file as a screen saver, with its music.
+
+The first letter of MODE counts, with a slash, a dash or nothing before it:
+  /s                 the slideshow full screen until a key, a click or a mouse movement
+  /p WINDOW          the first picture in another program's X11 window (a decimal id, or
+                     hexadecimal after 0x), until that window closes
+  /c                 the configuration dialog; also when MODE is missing
+  /a                 ends at once: there is no password to change
+
+For screen-saver daemons, before MODE is looked at:
+  -root              the slideshow in the window XSCREENSAVER_WINDOW names, else in the root
+                     window; input and the decision to stop are the daemon's
+  -window-id WINDOW  the slideshow in that X11 window
+
+  --help             this text
+  --version          the version
+)";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "--version")) {
+        std::cout << (args[1] == "--help" ? Usage : "tolvex " TOLVEX_VERSION "\n");
+        return 0;
+    }
     try {
         // A screen-saver daemon's window is the screen; otherwise SDL takes the real one.
         if (const auto window = DaemonWindow(args, std::getenv("XSCREENSAVER_WINDOW")))

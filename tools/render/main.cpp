@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "Render.h"
+#include "Version.h"
 #include "platform/app/Application.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/system/Errors.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         "  tolvex-render --frames DIR [--style N] [--step S] [--seed K] OLD NEW\n"
         "  tolvex-render --sheet OUT [--progress P] [--size WxH] [OLD NEW]",
         "tolvex-render"};
+    app.set_version_flag("--version", "tolvex-render " TOLVEX_VERSION);
     app.add_option("--style", options.style, "transition style, 0..255")->check(CLI::Range(0, 255));
     app.add_option("--progress", options.progress, "progress, 0..100")->check(CLI::Range(0, 100));
     app.add_option("--step", options.step, "progress step of the transition (default 4)")
@@ -50,6 +52,9 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", app.help().c_str());
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::printf("%s\n", e.what());
         return 0;
     } catch (const CLI::ParseError& e) {
         return Fail(e.what());

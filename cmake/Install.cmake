@@ -1,0 +1,45 @@
+# What `cmake --install` puts where, the manual pages made from the programs' --help, and the
+# Debian package that `make package` builds from all of it.
+include(GNUInstallDirs)
+
+set(TOLVEX_PROGRAMS tolvex tolvex-pack tolvex-render)
+install(TARGETS ${TOLVEX_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES README.md docs/sheet-50.png DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvex)
+
+# Each page: the program's --help and --version, with the description written by hand in
+# docs/man/<program>.h2m.
+find_program(HELP2MAN help2man REQUIRED)
+set(pages)
+foreach(program ${TOLVEX_PROGRAMS})
+  set(include ${CMAKE_SOURCE_DIR}/docs/man/${program}.h2m)
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+  add_custom_command(
+    OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${HELP2MAN} --no-info --no-discard-stderr --include=${include} --output=${page}
+            $<TARGET_FILE:${program}>
+    DEPENDS ${program} ${include}
+    COMMENT "Manual page of ${program}")
+  list(APPEND pages ${page})
+endforeach()
+add_custom_target(manpages ALL DEPENDS ${pages})
+install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tolvex)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Tolvex developers <dev@tolvex.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture-slideshow screen saver in one file")
+set(CPACK_PACKAGE_DESCRIPTION "A saver file carries its own pictures, music, logo and settings \
+behind the program and shows them full screen with 127 transition effects, captions, a logo \
+and music. It runs under XScreenSaver or xss-lock; tolvex-pack makes saver files from photo \
+collections.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tolvex.invalid")
+# The shared libraries decide the dependencies; the font and the MIDI sound font are files.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, xscreensaver | xss-lock")
+include(CPack)

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The Debian package, as a user would get it: built from the build tree, unpacked into a
+# scratch root; its programs run from there and its manual pages read.
+# Usage: deb.test.sh BUILD-DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
+}
+
+(cd "$build" && cpack -G DEB -B "$work/out" >/dev/null)
+deb=$(ls "$work"/out/tolvex_*.deb)
+dpkg-deb -x "$deb" "$work/root"
+root=$work/root/usr
+version=$(dpkg-deb -f "$deb" Version)
+
+for program in tolvex tolvex-pack tolvex-render; do
+    check "$program --version names $version" \
+        eval '[ "$("$root/bin/$program" --version)" = "$program $version" ]'
+    check "the manual page of $program reads" \
+        eval 'MANWIDTH=80 man -l "$root/share/man/man1/$program.1" 2>/dev/null | grep -q "^NAME"'
+done
+check "the README and the contact sheet are there" \
+    test -s "$root/share/doc/tolvex/README.md" -a -s "$root/share/doc/tolvex/sheet-50.png"
+# The packed program makes a saver file that its unpacked saver reads back.
+convert -size 64x48 xc:red -type TrueColor "BMP3:$work/red.bmp"
+check "the unpacked tolvex-pack builds a saver with the unpacked tolvex" \
+    "$root/bin/tolvex-pack" build -o "$work/saver" --picture "$work/red.bmp"
+check "which starts with the packed program" cmp -n "$(stat -c %s "$root/bin/tolvex")" \
+    "$root/bin/tolvex" "$work/saver"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2 libsdl2-mixer libjpeg62-turbo libfontconfig1; do
+    check "it depends on $library" eval '[[ "$depends" == *"$library"* ]]'
+done
+echo "package: $(du -k "$deb" | cut -f1) KiB; Depends: $depends"
+exit $((failures > 0))
