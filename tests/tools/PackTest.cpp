@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
+#include "PackFixture.h"
 #include "content/ComponentWriter.h"
 #include "content/ContentBuilder.h"
 #include "platform/pictures/BmpFile.h"
@@ -19,53 +21,16 @@ using Json = nlohmann::json;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-class PackTest : public ::testing::Test {
+class PackTest : public PackToolTest {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tolvex-pack-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        PackToolTest::SetUp();
         Write("sunset.jpg", EncodeJpeg(*MakePhotoLike(64, 48, 1)));
         Write("map.bmp", EncodeBmp(*MakeGradient(30, 20)));
         Write("logo.bmp", EncodeBmp(*MakeSolid(16, 16, 0x00FFFF)));
         Write("tune.ogg", "OggS not really music");
         Write("clip.swf", "FWS");
         Write("notes.jpg", "this is text, not a picture");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-
-    ToolRun Pack(const std::string& args) {
-        const std::string err = Path("stderr.txt");
-        const std::string command =
-            std::string(TOLVEX_BIN_DIR) + "/tolvex-pack " + args + " 2>" + err;
-        ToolRun run{-1, {}, {}};
-        FILE* pipe = ::popen(command.c_str(), "r");
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-        run.status = WEXITSTATUS(::pclose(pipe));
-        std::ifstream in(err);
-        run.err.assign(std::istreambuf_iterator<char>(in), {});
-        return run;
-    }
-
-    Json Inspect(const std::string& file) {
-        const ToolRun run = Pack("inspect " + Path(file));
-        EXPECT_EQ(run.status, 0) << run.err;
-        return Json::parse(run.out);
     }
 
     // A saver file holding `pictures` (image streams) and `logo` if not empty. When `order`
@@ -104,8 +69,6 @@ class PackTest : public ::testing::Test {
         reads = run.err;
         return Json::parse(run.out);
     }
-
-    fs::path dir_;
 };
 
 TEST_F(PackTest, BuildsWhatInspectReadsBack) {
@@ -158,27 +121,42 @@ TEST_F(PackTest, DefaultsGiveTheShowAUserExpects) {
 }
 
 TEST_F(PackTest, BadInputsFailClearlyAndLeaveNoFile) {
+    fs::create_directory(Path("folder"));
     const std::string out = " -o " + Path("show");
+    const std::string picture = " --picture " + Path("sunset.jpg");
     const struct {
         std::string args;
         std::string message;
     } cases[] = {
-        {"--picture " + Path("missing.jpg"), "missing.jpg"},
-        {"--picture " + Path("notes.jpg"), "not a valid picture"},
-        {"--picture " + Path("tune.ogg"), "must be .jpg, .jpeg or .bmp"},
-        {"--set NoSuchThing=1", "NoSuchThing"},
-        {"--set lStretch=perhaps", "lStretch"},
-        {"--set PicCommaList=1,2", "filled in by tolvex-pack"},
-        {"--saver " + Path("missing-program"), "missing-program"},
+        {out + " --picture " + Path("missing.jpg"), "missing.jpg"},
+        {out + " --picture " + Path("notes.jpg"), "not a valid picture"},
+        {out + " --picture " + Path("tune.ogg"), "not a picture format tolvex-pack reads"},
+        // The first picture is already written when the second fails.
+        {out + picture + " --picture " + Path("notes.jpg"), "notes.jpg: not a valid picture"},
+        {out + " --set NoSuchThing=1", "NoSuchThing"},
+        {out + " --set lStretch=perhaps", "lStretch"},
+        {out + " --set PicCommaList=1,2", "filled in by tolvex-pack"},
+        {out + picture + " --saver " + Path("missing-program"), "missing-program"},
+        {out, "no pictures"},
+        {out + " --pictures " + Path("folder"), "no pictures"},
+        {out + " --pictures " + Path("no-such-folder"), "no-such-folder"},
+        {out + picture + " --logo " + Path("notes.jpg"), "notes.jpg: not a valid picture"},
+        {" -o " + Path("folder") + picture, "folder: is a directory"},
+        {out + picture + " --settings " + Path("notes.jpg"), "notes.jpg: not valid JSON"},
+    };
+    const auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_))
+            names.insert(entry.path().string());
+        return names;
     };
     for (const auto& c : cases) {
-        const ToolRun run = Pack("build" + out + " " + c.args);
+        const auto before = listing();
+        const ToolRun run = Pack("build" + c.args);
         EXPECT_EQ(run.status, 1) << c.args;
         EXPECT_TRUE(run.err.starts_with("tolvex-pack: ")) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_FALSE(fs::exists(Path("show"))) << c.args;
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 7)
-            << "a temporary file was left behind by " << c.args;
+        EXPECT_EQ(listing(), before) << "a file was left behind by " << c.args;
     }
 }
 
