@@ -69,18 +69,18 @@ std::string ValueText(const TPropInfo& prop, const Json& value, const std::strin
     throw Exception(path + ": " + value.dump() + " is no value for this setting");
 }
 
-void Apply(TObjectRef owner, const Json& json, const std::string& prefix,
+void Apply(TObjectRef root, const Json& json, const std::string& prefix,
            bool (*skip)(std::string_view)) {
     if (!json.is_object())
         throw Exception((prefix.empty() ? "settings" : prefix) + ": expected an object");
     for (const auto& [name, value] : json.items()) {
         const std::string path = prefix + name;
         if (skip(path)) continue;
-        const TPropertyAt at = ResolvePropertyPath(owner, name);
+        const TPropertyAt at = ResolvePropertyPath(root, path);
         // Derived values (the font's size from its height) follow the stored ones.
         if (!at.Prop->Stored) continue;
         if (at.Prop->Kind == TPropKind::pkObject) {
-            Apply(at.Prop->Nested(owner.Object), value, path + ".", skip);
+            Apply(root, value, path + ".", skip);
             continue;
         }
         SetPropertyText(at, ValueText(*at.Prop, value, path));
