@@ -10,6 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/pictures/BmpFile.h"
+#include "platform/pictures/JpegImage.h"
+#include "support/TestPictures.h"
+
 // Runs the built tolvex-pack in a folder of its own per test.
 class PackToolTest : public ::testing::Test {
   protected:
@@ -27,6 +31,15 @@ class PackToolTest : public ::testing::Test {
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Two pictures, a logo, a sound and a flash item, as a user would hand them over.
+    void WriteSamples() {
+        Write("sunset.jpg", EncodeJpeg(*MakePhotoLike(64, 48, 1)));
+        Write("map.bmp", EncodeBmp(*MakeGradient(30, 20)));
+        Write("logo.bmp", EncodeBmp(*MakeSolid(16, 16, 0x00FFFF)));
+        Write("tune.ogg", "OggS not really music");
+        Write("clip.swf", "FWS");
+    }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     void Write(const std::string& name, const std::string& bytes) {

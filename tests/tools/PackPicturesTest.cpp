@@ -133,6 +133,13 @@ TEST_F(PackPicturesTest, EveryCommonFormatIsStoredAsTheSaverReadsIt) {
         {"e.tif", FromBlob(image.tiffsave_buffer()), "TJPEGImage"},
         {"f.gif", FromBlob(frames.gifsave_buffer()), "TJPEGImage"},
         {"g.bmp", EncodeBmp(*upright), "TBitmap"},
+        // An alpha band (opaque here) and 16-bit samples, which JPEG cannot hold.
+        {"h.png", FromBlob(image.bandjoin_const({255}).pngsave_buffer()), "TJPEGImage"},
+        {"i.png",
+         FromBlob((image.cast(VIPS_FORMAT_USHORT) * 257)
+                      .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16))
+                      .pngsave_buffer()),
+         "TJPEGImage"},
     };
     std::string args = "build -o " + Path("show");
     for (const auto& c : cases) {

@@ -25,11 +25,7 @@ class PackTest : public PackToolTest {
   protected:
     void SetUp() override {
         PackToolTest::SetUp();
-        Write("sunset.jpg", EncodeJpeg(*MakePhotoLike(64, 48, 1)));
-        Write("map.bmp", EncodeBmp(*MakeGradient(30, 20)));
-        Write("logo.bmp", EncodeBmp(*MakeSolid(16, 16, 0x00FFFF)));
-        Write("tune.ogg", "OggS not really music");
-        Write("clip.swf", "FWS");
+        WriteSamples();
         Write("notes.jpg", "this is text, not a picture");
     }
 
