@@ -64,18 +64,10 @@ struct Blob {
     VipsBlob* blob;
 };
 
-// Eight-bit sRGB or grey, without alpha (flattened onto black, the show's usual
-// background), as JPEG needs.
-VImage ForJpeg(VImage image) {
-    if (image.has_alpha()) image = image.flatten(VImage::option()->set("background", 0.0));
-    const bool grey = image.bands() == 1;
-    image = image.colourspace(grey ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB);
-    if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
-    return image;
-}
-
 std::string EncodeJpeg(const VImage& image, const PictureOptions& options) {
-    // Without --keep-orientation the pixels are upright and no tag may turn them again.
+    // libvips makes any picture fit for JPEG itself: alpha flattened onto black (the show's
+    // usual background), 8-bit samples. Without --keep-orientation the pixels are upright
+    // and no tag may turn them again.
     VipsBlob* blob = image.jpegsave_buffer(
         VImage::option()->set("Q", options.Quality)->set("strip", !options.KeepOrientation));
     std::string bytes(static_cast<const char*>(VIPS_AREA(blob)->data), VIPS_AREA(blob)->length);
@@ -122,7 +114,7 @@ StoredPicture Prepare(const std::string& bytes, const PictureOptions& options) {
         image = header;
         if (turn) image = image.autorot();
     }
-    return {"TJPEGImage", EncodeJpeg(ForJpeg(image), options)};
+    return {"TJPEGImage", EncodeJpeg(image, options)};
 }
 
 }  // namespace
