@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <set>
+#include <vips/vips8>
 
 #include "PackFixture.h"
 #include "content/ComponentWriter.h"
@@ -47,6 +48,15 @@ class PackExtractImportTest : public PackToolTest {
 };
 
 TEST_F(PackExtractImportTest, ExtractThenBuildWithItsSettingsGivesTheSameSaver) {
+    // A bitmap in a layout of another program's (a larger header than ours writes), which
+    // must come out as it went in.
+    ASSERT_EQ(VIPS_INIT("test_tools"), 0);
+    VipsBlob* blob = vips::VImage::black(30, 20, vips::VImage::option()->set("bands", 3))
+                         .magicksave_buffer(vips::VImage::option()->set("format", "bmp"));
+    const std::string bmp(static_cast<const char*>(VIPS_AREA(blob)->data), VIPS_AREA(blob)->length);
+    vips_area_unref(VIPS_AREA(blob));
+    ASSERT_NE(bmp, EncodeBmp(*DecodeBmp(bmp)));
+    Write("map.bmp", bmp);
     Built("show");
     const ToolRun run = Pack("extract " + Path("show") + " " + Path("parts"));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -100,7 +110,7 @@ TEST_F(PackExtractImportTest, ExtractKeepsHostileNamesInsideTheFolder) {
         std::string written;
     } sounds[] = {
         {"../../escape.ogg", "escape.ogg"},
-        {"/tmp/absolute.ogg", "absolute.ogg"},
+        {Path("elsewhere/absolute.ogg"), "absolute.ogg"},
         {"..", "sound-3"},
         {"", "sound-4"},
         {"c:\\windows\\..\\win.ini", "win.ini"},
@@ -122,6 +132,7 @@ TEST_F(PackExtractImportTest, ExtractKeepsHostileNamesInsideTheFolder) {
     // A link already in the folder is replaced, not followed.
     fs::create_directory(Path("out"));
     fs::create_symlink(Path("victim"), Path("out/escape.ogg"));
+    fs::create_directory(Path("elsewhere"));
 
     const ToolRun run = Pack("extract " + Path("show") + " " + Path("out"));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -131,6 +142,7 @@ TEST_F(PackExtractImportTest, ExtractKeepsHostileNamesInsideTheFolder) {
     for (std::size_t i = 0; i < std::size(sounds); ++i)
         EXPECT_EQ(ReadFile(Path("out/" + sounds[i].written)), "sound " + std::to_string(i));
     EXPECT_FALSE(fs::exists(Path("victim")));
+    EXPECT_FALSE(fs::exists(Path("elsewhere/absolute.ogg")));
     EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.ogg"));
     EXPECT_FALSE(fs::exists(dir_.parent_path() / "flash.swf"));
 
