@@ -72,17 +72,42 @@ std::string FromBlob(VipsBlob* blob) {
     return bytes;
 }
 
-// A JPEG with an APP1 segment whose one IFD entry is the orientation tag (0x0112, SHORT).
-std::string WithOrientation(const std::string& jpeg, int orientation) {
-    std::string tiff = std::string("II*\0\x08\0\0\0", 8) + std::string("\x01\0", 2) +
-                       std::string("\x12\x01\x03\0\x01\0\0\0", 8) +
-                       std::string(1, static_cast<char>(orientation)) + std::string(3, '\0') +
-                       std::string(4, '\0');
+void AppendLE(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// One IFD entry whose value fits in its four bytes or lies at `offset`.
+void AppendEntry(std::string& out, int tag, int type, std::uint32_t count, std::uint32_t value) {
+    AppendLE(out, tag, 2);
+    AppendLE(out, type, 2);
+    AppendLE(out, count, 4);
+    AppendLE(out, value, 4);
+}
+
+// A JPEG with an APP1 segment assembled from the EXIF tables: the first IFD holds the
+// orientation tag (0x0112, SHORT) and, when `taken` is given, the pointer (0x8769) to an
+// Exif IFD with the date taken (0x9003, ASCII "YYYY:MM:DD HH:MM:SS").
+std::string WithExif(const std::string& jpeg, int orientation, const std::string& taken = "") {
+    std::string tiff("II*\0\x08\0\0\0", 8);
+    const int entries = taken.empty() ? 1 : 2;
+    const std::uint32_t exifIfd = 8 + 2 + 12 * entries + 4;
+    AppendLE(tiff, entries, 2);
+    AppendEntry(tiff, 0x0112, 3, 1, orientation);
+    if (!taken.empty()) AppendEntry(tiff, 0x8769, 4, 1, exifIfd);
+    AppendLE(tiff, 0, 4);
+    if (!taken.empty()) {
+        AppendLE(tiff, 1, 2);
+        AppendEntry(tiff, 0x9003, 2, 20, exifIfd + 2 + 12 + 4);
+        AppendLE(tiff, 0, 4);
+        tiff += taken;
+        tiff += '\0';
+    }
     const std::string payload = std::string("Exif\0\0", 6) + tiff;
-    const std::size_t length = payload.size() + 2;
-    const std::string segment = std::string("\xFF\xE1") + static_cast<char>(length >> 8) +
-                                static_cast<char>(length & 0xFF) + payload;
-    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+    // The segment's length is big-endian and counts its own two bytes.
+    std::string segment = "\xFF\xE1";
+    segment += static_cast<char>((payload.size() + 2) >> 8);
+    segment += static_cast<char>((payload.size() + 2) & 0xFF);
+    return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
 }
 
 class PackPicturesTest : public PackToolTest {
@@ -189,8 +214,8 @@ TEST_F(PackPicturesTest, EachOrientationGivesTheUprightPicture) {
         // Upright the picture is 48 x 32; the camera stored 5 to 8 on their side.
         const bool side = orientation >= 5;
         const std::string name = "orientation" + std::to_string(orientation) + ".jpg";
-        files.push_back(WithOrientation(
-            EncodeJpeg(*MakeQuadrants(side ? 32 : 48, side ? 48 : 32, stored)), orientation));
+        files.push_back(WithExif(EncodeJpeg(*MakeQuadrants(side ? 32 : 48, side ? 48 : 32, stored)),
+                                 orientation));
         Write(name, files.back());
         args += " --picture " + Path(name);
     }
@@ -233,7 +258,7 @@ TEST_F(PackPicturesTest, MaxSizeShrinksLargerPicturesKeepingTheirProportions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " + c.limit);
         const std::string jpeg = EncodeJpeg(*MakeQuadrants(c.width, c.height, kUpright));
-        Write("in.jpg", c.orientation == 1 ? jpeg : WithOrientation(jpeg, c.orientation));
+        Write("in.jpg", c.orientation == 1 ? jpeg : WithExif(jpeg, c.orientation));
         const ToolRun run = Pack("build -o " + Path("show") + " --max-size " + c.limit +
                                  " --picture " + Path("in.jpg"));
         ASSERT_EQ(run.status, 0) << run.err;
@@ -289,6 +314,21 @@ TEST_F(PackPicturesTest, FoldersGoInNaturalOrderOrByDate) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Inspect("show")["Settings"]["PicFileNamesCommaList"],
               "img02b.png,img10.png,img100.png,img1.png,a.png,IMG2.jpg");
+
+    // The camera's date taken counts before the file's time.
+    fs::create_directory(Path("camera"));
+    const std::pair<const char*, const char*> shots[] = {
+        {"new.jpg", "2024:06:01 09:00:00"}, {"old.jpg", "2019:01:31 23:59:59"}, {"mid.jpg", ""}};
+    for (const auto& [name, taken] : shots) {
+        Write(std::string("camera/") + name, WithExif(EncodeJpeg(*MakeSolid(8, 8, 0)), 1, taken));
+        fs::last_write_time(Path(std::string("camera/") + name),
+                            fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    fs::last_write_time(Path("camera/mid.jpg"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 3));
+    run = Pack("build -o " + Path("show") + " --sort date --pictures " + Path("camera"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Inspect("show")["Settings"]["PicFileNamesCommaList"], "old.jpg,mid.jpg,new.jpg");
 
     // Single pictures come first; an unreadable picture in a folder is named and left out,
     // or fails the build with --strict.
