@@ -21,11 +21,6 @@ namespace {
 
 class PackExtractImportTest : public PackToolTest {
   protected:
-    void SetUp() override {
-        PackToolTest::SetUp();
-        WriteSamples();
-    }
-
     std::string Built(const std::string& name, const std::string& saver = "") {
         const ToolRun run = Pack(
             "build -o " + Path(name) + (saver.empty() ? "" : " --saver " + saver) + " --picture " +
@@ -37,13 +32,6 @@ class PackExtractImportTest : public PackToolTest {
             " --set 'DescriptCommaList=first,\"second one\"' --set SoundRandom=2");
         EXPECT_EQ(run.status, 0) << run.err;
         return Path(name);
-    }
-
-    std::set<std::string> Listing(const fs::path& dir) {
-        std::set<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(dir))
-            names.insert(fs::relative(entry.path(), dir).string());
-        return names;
     }
 };
 
@@ -146,18 +134,29 @@ TEST_F(PackExtractImportTest, ExtractKeepsHostileNamesInsideTheFolder) {
     EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.ogg"));
     EXPECT_FALSE(fs::exists(dir_.parent_path() / "flash.swf"));
 
-    // An item that claims more bytes than the file holds fails clearly.
-    {
-        std::ofstream out(Path("long"), std::ios::binary);
+    // Lists of names and sizes shorter than the offsets, as other tools may write them: a
+    // missing name gets a number, a missing or impossible size fails clearly.
+    const auto withTwoSounds = [&](const std::string& name, auto change) {
+        std::ofstream out(Path(name), std::ios::binary);
         TContentBuilder builder(out, "program");
         builder.AddPicture(WriteImageStream("TJPEGImage", ReadFile(Path("sunset.jpg"))), "p.jpg");
-        builder.AddSound("tiny", "tune.ogg");
-        builder.Settings.SndSizesCommaList = {"2000000000"};
+        builder.AddSound("first", "one.ogg");
+        builder.AddSound("second", "two.ogg");
+        change(builder.Settings);
         builder.Finish();
+    };
+    withTwoSounds("unnamed", [](TSSFileLocations& s) { s.SndFileNamesCommaList = {"one.ogg"}; });
+    withTwoSounds("unsized", [](TSSFileLocations& s) { s.SndSizesCommaList = {"5"}; });
+    withTwoSounds("long", [](TSSFileLocations& s) { s.SndSizesCommaList = {"5", "2000000000"}; });
+    const ToolRun unnamed = Pack("extract " + Path("unnamed") + " " + Path("unnamed-out"));
+    ASSERT_EQ(unnamed.status, 0) << unnamed.err;
+    EXPECT_EQ(ReadFile(Path("unnamed-out/sound-2")), "second");
+    for (const auto& [file, message] : {std::pair{"unsized", "sound-2: no size recorded"},
+                                        {"long", "sound-2: lies outside the file"}}) {
+        const ToolRun bad = Pack("extract " + Path(file) + " " + Path("bad-out"));
+        EXPECT_EQ(bad.status, 1);
+        EXPECT_NE(bad.err.find(message), std::string::npos) << bad.err;
     }
-    const ToolRun bad = Pack("extract " + Path("long") + " " + Path("out2"));
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("lies outside the file"), std::string::npos) << bad.err;
 }
 
 // Each offset of a list moved by `shift`.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "platform/pictures/BmpFile.h"
@@ -29,6 +30,7 @@ class PackToolTest : public ::testing::Test {
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
+        WriteSamples();
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -39,6 +41,14 @@ class PackToolTest : public ::testing::Test {
         Write("logo.bmp", EncodeBmp(*MakeSolid(16, 16, 0x00FFFF)));
         Write("tune.ogg", "OggS not really music");
         Write("clip.swf", "FWS");
+    }
+
+    // Every file and folder below `dir`, relative to it.
+    static std::set<std::string> Listing(const std::filesystem::path& dir) {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+            names.insert(std::filesystem::relative(entry.path(), dir).string());
+        return names;
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }

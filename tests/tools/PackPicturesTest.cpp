@@ -15,6 +15,9 @@
 namespace fs = std::filesystem;
 using vips::VImage;
 
+// libx265, which writes the HEIC sample, keeps an allocation to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265\n"; }
+
 namespace {
 
 // Top left, top right, bottom left, bottom right.

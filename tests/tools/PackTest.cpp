@@ -25,7 +25,6 @@ class PackTest : public PackToolTest {
   protected:
     void SetUp() override {
         PackToolTest::SetUp();
-        WriteSamples();
         Write("notes.jpg", "this is text, not a picture");
     }
 
@@ -140,19 +139,13 @@ TEST_F(PackTest, BadInputsFailClearlyAndLeaveNoFile) {
         {" -o " + Path("folder") + picture, "folder: is a directory"},
         {out + picture + " --settings " + Path("notes.jpg"), "notes.jpg: not valid JSON"},
     };
-    const auto listing = [&] {
-        std::set<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_))
-            names.insert(entry.path().string());
-        return names;
-    };
     for (const auto& c : cases) {
-        const auto before = listing();
+        const auto before = Listing(dir_);
         const ToolRun run = Pack("build" + c.args);
         EXPECT_EQ(run.status, 1) << c.args;
         EXPECT_TRUE(run.err.starts_with("tolvex-pack: ")) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(listing(), before) << "a file was left behind by " << c.args;
+        EXPECT_EQ(Listing(dir_), before) << "a file was left behind by " << c.args;
     }
 }
 

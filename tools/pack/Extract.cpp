@@ -147,12 +147,31 @@ void ExtractSaverFile(const std::string& path, const std::string& dir) {
         for (std::int32_t i = 0; i < settings.PicCount(); ++i)
             extractor.WriteImage(settings.GetPicOffset(i), Numbered(i, settings.PicCount()));
         if (!settings.LogoFileName.empty()) extractor.WriteImage(settings.LogoFilePosition, "logo");
-        for (std::int32_t i = 0; i < settings.SndCount(); ++i)
-            extractor.WriteItem(settings.GetSndOffset(i), settings.GetSndSize(i),
-                                settings.GetSndFileName(i), "sound-" + std::to_string(i + 1));
-        for (std::int32_t i = 0; i < settings.FlashCount(); ++i)
-            extractor.WriteItem(settings.GetFlashOffset(i), settings.GetFlashSize(i),
-                                settings.GetFlashFileName(i), "flash-" + std::to_string(i + 1));
+        // The name and size lists may be shorter than the offsets: a missing name gets a
+        // number, a missing size leaves nothing to copy.
+        const auto items = [&](const std::string& kind, std::int32_t count, auto offset, auto size,
+                               const TStringList& names, auto name) {
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::string fallback = kind + "-" + std::to_string(i + 1);
+                std::int32_t bytes = 0;
+                try {
+                    bytes = size(i);
+                } catch (const EListError&) {
+                    throw EReadError(fallback + ": no size recorded");
+                }
+                const bool named = i < static_cast<std::int32_t>(names.size());
+                extractor.WriteItem(offset(i), bytes, named ? name(i) : "", fallback);
+            }
+        };
+        const TSSFileLocations& s = settings;
+        items(
+            "sound", s.SndCount(), [&](int i) { return s.GetSndOffset(i); },
+            [&](int i) { return s.GetSndSize(i); }, s.SndFileNamesCommaList,
+            [&](int i) { return s.GetSndFileName(i); });
+        items(
+            "flash", s.FlashCount(), [&](int i) { return s.GetFlashOffset(i); },
+            [&](int i) { return s.GetFlashSize(i); }, s.FlashFileNamesCommaList,
+            [&](int i) { return s.GetFlashFileName(i); });
     } catch (const Exception& e) {
         throw Exception(path + ": " + e.what());
     }

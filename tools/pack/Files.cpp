@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/system/Errors.h"
 
@@ -39,10 +38,14 @@ class TemporaryFile {
 std::string ReadWholeFile(const std::string& path) {
     std::error_code error;
     if (fs::is_directory(path, error)) throw Exception(path + ": is a directory");
-    std::ifstream in(path, std::ios::binary);
+    // In one read: the program alone is megabytes.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw Exception(path + ": " + std::strerror(errno));
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw Exception(path + ": read error");
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw Exception(path + ": read error");
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size) || in.gcount() != size) throw Exception(path + ": read error");
     return bytes;
 }
 
