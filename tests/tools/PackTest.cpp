@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <zlib.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -115,8 +116,28 @@ TEST_F(PackTest, DefaultsGiveTheShowAUserExpects) {
     EXPECT_TRUE(effects.ends_with(",126,127")) << effects;
 }
 
+// A PNG whose header claims `width` x `height` pixels, with almost no pixel data.
+std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
+    const auto big = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        return big(static_cast<std::uint32_t>(data.size())) + body +
+               big(static_cast<std::uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+    };
+    // 8-bit RGB; the data is the zlib stream of one empty row.
+    const std::string header = big(width) + big(height) + std::string("\x08\x02\0\0\0", 5);
+    const std::string data("\x78\x9C\x63\x00\x00\x00\x01\x00\x01", 9);
+    return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) +
+           chunk("IEND", "");
+}
+
 TEST_F(PackTest, BadInputsFailClearlyAndLeaveNoFile) {
     fs::create_directory(Path("folder"));
+    Write("huge.png", PngClaiming(100000, 100000));
     const std::string out = " -o " + Path("show");
     const std::string picture = " --picture " + Path("sunset.jpg");
     const struct {
@@ -134,6 +155,9 @@ TEST_F(PackTest, BadInputsFailClearlyAndLeaveNoFile) {
         {out + picture + " --saver " + Path("missing-program"), "missing-program"},
         {out, "no pictures"},
         {out + " --pictures " + Path("folder"), "no pictures"},
+        // Refused from its header, before any pixel memory is taken.
+        {out + " --picture " + Path("huge.png"), "huge.png: not a valid picture (larger than 250"},
+        {out + " --max-size 100x100 --picture " + Path("huge.png"), "larger than 250 megapixels"},
         {out + " --pictures " + Path("no-such-folder"), "no-such-folder"},
         {out + picture + " --logo " + Path("notes.jpg"), "notes.jpg: not a valid picture"},
         {" -o " + Path("folder") + picture, "folder: is a directory"},
