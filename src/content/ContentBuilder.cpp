@@ -63,8 +63,14 @@ void TContentBuilder::AddLogo(std::string_view imageStream, std::string_view fil
     Settings.LogoFileName = fileName;
 }
 
+std::int32_t TContentBuilder::AddRaw(std::string_view bytes) {
+    otherItems_ = rawItems_ = true;
+    return Append(bytes);
+}
+
 std::int64_t TContentBuilder::Finish() {
-    if (!logoAdded_ && !Settings.LogoFileName.empty())
+    // Raw content may hold the logo.
+    if (!logoAdded_ && !rawItems_ && !Settings.LogoFileName.empty())
         throw Exception("LogoFileName is set but no logo was added");
     const std::int32_t settingsOffset = Append(WriteSettingsStream(Settings));
     const std::int64_t contentLength = position_ - contentStart_;

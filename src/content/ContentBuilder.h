@@ -26,6 +26,10 @@ class TContentBuilder {
     // At most one logo.
     void AddLogo(std::string_view imageStream, std::string_view fileName);
 
+    // Bytes of content taken as they are (another saver file's items); the caller records
+    // where they lie in `Settings`. Returns the offset where they begin.
+    std::int32_t AddRaw(std::string_view bytes);
+
     // Writes the settings stream and the trailer. Returns the file size.
     std::int64_t Finish();
 
@@ -38,6 +42,7 @@ class TContentBuilder {
     std::int64_t position_ = 0;
     bool otherItems_ = false;
     bool logoAdded_ = false;
+    bool rawItems_ = false;
     bool finished_ = false;
 };
 

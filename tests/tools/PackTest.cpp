@@ -2,12 +2,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <zlib.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
+#include "PackFixture.h"
 #include "content/ComponentWriter.h"
 #include "content/ContentBuilder.h"
 #include "platform/pictures/BmpFile.h"
@@ -19,53 +22,11 @@ using Json = nlohmann::json;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-class PackTest : public ::testing::Test {
+class PackTest : public PackToolTest {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tolvex-pack-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        Write("sunset.jpg", EncodeJpeg(*MakePhotoLike(64, 48, 1)));
-        Write("map.bmp", EncodeBmp(*MakeGradient(30, 20)));
-        Write("logo.bmp", EncodeBmp(*MakeSolid(16, 16, 0x00FFFF)));
-        Write("tune.ogg", "OggS not really music");
-        Write("clip.swf", "FWS");
+        PackToolTest::SetUp();
         Write("notes.jpg", "this is text, not a picture");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-
-    ToolRun Pack(const std::string& args) {
-        const std::string err = Path("stderr.txt");
-        const std::string command =
-            std::string(TOLVEX_BIN_DIR) + "/tolvex-pack " + args + " 2>" + err;
-        ToolRun run{-1, {}, {}};
-        FILE* pipe = ::popen(command.c_str(), "r");
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-        run.status = WEXITSTATUS(::pclose(pipe));
-        std::ifstream in(err);
-        run.err.assign(std::istreambuf_iterator<char>(in), {});
-        return run;
-    }
-
-    Json Inspect(const std::string& file) {
-        const ToolRun run = Pack("inspect " + Path(file));
-        EXPECT_EQ(run.status, 0) << run.err;
-        return Json::parse(run.out);
     }
 
     // A saver file holding `pictures` (image streams) and `logo` if not empty. When `order`
@@ -104,8 +65,6 @@ class PackTest : public ::testing::Test {
         reads = run.err;
         return Json::parse(run.out);
     }
-
-    fs::path dir_;
 };
 
 TEST_F(PackTest, BuildsWhatInspectReadsBack) {
@@ -157,28 +116,60 @@ TEST_F(PackTest, DefaultsGiveTheShowAUserExpects) {
     EXPECT_TRUE(effects.ends_with(",126,127")) << effects;
 }
 
+// A PNG whose header claims `width` x `height` pixels, with almost no pixel data.
+std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
+    const auto big = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        return big(static_cast<std::uint32_t>(data.size())) + body +
+               big(static_cast<std::uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+    };
+    // 8-bit RGB; the data is the zlib stream of one empty row.
+    const std::string header = big(width) + big(height) + std::string("\x08\x02\0\0\0", 5);
+    const std::string data("\x78\x9C\x63\x00\x00\x00\x01\x00\x01", 9);
+    return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) +
+           chunk("IEND", "");
+}
+
 TEST_F(PackTest, BadInputsFailClearlyAndLeaveNoFile) {
+    fs::create_directory(Path("folder"));
+    Write("huge.png", PngClaiming(100000, 100000));
     const std::string out = " -o " + Path("show");
+    const std::string picture = " --picture " + Path("sunset.jpg");
     const struct {
         std::string args;
         std::string message;
     } cases[] = {
-        {"--picture " + Path("missing.jpg"), "missing.jpg"},
-        {"--picture " + Path("notes.jpg"), "not a valid picture"},
-        {"--picture " + Path("tune.ogg"), "must be .jpg, .jpeg or .bmp"},
-        {"--set NoSuchThing=1", "NoSuchThing"},
-        {"--set lStretch=perhaps", "lStretch"},
-        {"--set PicCommaList=1,2", "filled in by tolvex-pack"},
-        {"--saver " + Path("missing-program"), "missing-program"},
+        {out + " --picture " + Path("missing.jpg"), "missing.jpg"},
+        {out + " --picture " + Path("notes.jpg"), "not a valid picture"},
+        {out + " --picture " + Path("tune.ogg"), "not a picture format tolvex-pack reads"},
+        // The first picture is already written when the second fails.
+        {out + picture + " --picture " + Path("notes.jpg"), "notes.jpg: not a valid picture"},
+        {out + " --set NoSuchThing=1", "NoSuchThing"},
+        {out + " --set lStretch=perhaps", "lStretch"},
+        {out + " --set PicCommaList=1,2", "filled in by tolvex-pack"},
+        {out + picture + " --saver " + Path("missing-program"), "missing-program"},
+        {out, "no pictures"},
+        {out + " --pictures " + Path("folder"), "no pictures"},
+        // Refused from its header, before any pixel memory is taken.
+        {out + " --picture " + Path("huge.png"), "huge.png: not a valid picture (larger than 250"},
+        {out + " --max-size 100x100 --picture " + Path("huge.png"), "larger than 250 megapixels"},
+        {out + " --pictures " + Path("no-such-folder"), "no-such-folder"},
+        {out + picture + " --logo " + Path("notes.jpg"), "notes.jpg: not a valid picture"},
+        {" -o " + Path("folder") + picture, "folder: is a directory"},
+        {out + picture + " --settings " + Path("notes.jpg"), "notes.jpg: not valid JSON"},
     };
     for (const auto& c : cases) {
-        const ToolRun run = Pack("build" + out + " " + c.args);
+        const auto before = Listing(dir_);
+        const ToolRun run = Pack("build" + c.args);
         EXPECT_EQ(run.status, 1) << c.args;
         EXPECT_TRUE(run.err.starts_with("tolvex-pack: ")) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_FALSE(fs::exists(Path("show"))) << c.args;
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 7)
-            << "a temporary file was left behind by " << c.args;
+        EXPECT_EQ(Listing(dir_), before) << "a file was left behind by " << c.args;
     }
 }
 

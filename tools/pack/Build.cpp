@@ -1,20 +1,14 @@
 #include "Build.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
+#include "Files.h"
+#include "Progress.h"
+#include "SettingsJson.h"
 #include "content/ComponentWriter.h"
 #include "content/ContentBuilder.h"
-#include "platform/pictures/BmpFile.h"
-#include "platform/pictures/JpegImage.h"
 #include "platform/system/Errors.h"
 #include "platform/system/Stream.h"
 #include "platform/system/Text.h"
@@ -22,41 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Exception(path + ": " + std::strerror(errno));
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw Exception(path + ": read error");
-    return bytes;
-}
-
-std::string LowerExtension(const std::string& path) {
-    std::string ext = fs::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
-// A picture or logo file as an image stream, after checking that it decodes as what its
-// name says it is.
-std::string ImageStreamFor(const std::string& path) {
-    const std::string ext = LowerExtension(path);
-    const std::string bytes = ReadWholeFile(path);
-    try {
-        if (ext == ".jpg" || ext == ".jpeg") {
-            const TJPEGImage jpeg(bytes);
-            return WriteImageStream("TJPEGImage", bytes);
-        }
-        if (ext == ".bmp") {
-            DecodeBmp(bytes);
-            return WriteImageStream("TBitmap", bytes);
-        }
-    } catch (const EInvalidGraphic& e) {
-        throw Exception(path + ": not a valid picture (" + e.what() + ")");
-    }
-    throw Exception(path + ": pictures must be .jpg, .jpeg or .bmp files");
-}
 
 // The lists and logo fields describe the items the tool adds, so only it may set them.
 bool FilledByTool(std::string_view name) {
@@ -97,69 +56,120 @@ void ApplySetting(TSSFileLocations& settings, const std::string& assignment) {
     SetPropertyText(ResolvePropertyPath(settings.Ref(), name), assignment.substr(eq + 1));
 }
 
+// The item names a settings file recorded (extract writes the items under numbered or made
+// safe names): kept where they name exactly the items built.
+struct RecordedNames {
+    TStringList Pictures, Sounds, Flash;
+    std::string Logo;
+
+    void KeepIn(TSSFileLocations& settings) const {
+        const auto keep = [](TStringList& built, const TStringList& recorded) {
+            if (!recorded.empty() && recorded.size() == built.size()) built = recorded;
+        };
+        keep(settings.PicFileNamesCommaList, Pictures);
+        keep(settings.SndFileNamesCommaList, Sounds);
+        keep(settings.FlashFileNamesCommaList, Flash);
+        if (!Logo.empty() && !settings.LogoFileName.empty()) settings.LogoFileName = Logo;
+    }
+};
+
+RecordedNames ReadSettingsFile(TSSFileLocations& settings, const std::string& path) {
+    nlohmann::ordered_json json;
+    try {
+        json = nlohmann::ordered_json::parse(ReadWholeFile(path));
+    } catch (const nlohmann::json::parse_error& e) {
+        throw Exception(path + ": not valid JSON (" + e.what() + ")");
+    }
+    try {
+        ApplySettingsJson(settings, json, FilledByTool);
+        TSSFileLocations recorded;
+        ApplySettingsJson(recorded, json, [](std::string_view name) {
+            return !SameText(name, "PicFileNamesCommaList") &&
+                   !SameText(name, "SndFileNamesCommaList") &&
+                   !SameText(name, "FlashFileNamesCommaList") && !SameText(name, "LogoFileName");
+        });
+        return {recorded.PicFileNamesCommaList, recorded.SndFileNamesCommaList,
+                recorded.FlashFileNamesCommaList, recorded.LogoFileName};
+    } catch (const Exception& e) {
+        throw Exception(path + ": " + e.what());
+    }
+}
+
+struct PictureSource {
+    std::string Path;
+    bool FromFolder;
+};
+
+std::vector<PictureSource> PictureSources(const BuildOptions& options) {
+    std::vector<PictureSource> sources;
+    for (const auto& path : options.Pictures) sources.push_back({path, false});
+    for (const auto& dir : options.PictureFolders)
+        for (auto& path : PicturesInFolder(dir, options.FolderOrder))
+            sources.push_back({std::move(path), true});
+    if (sources.empty())
+        throw Exception("no pictures: name them with --picture FILE or --pictures DIR");
+    return sources;
+}
+
+std::string Filename(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string ImageStream(const StoredPicture& picture) {
+    return WriteImageStream(picture.GraphicClass, picture.Bytes);
+}
+
+}  // namespace
+
 std::string DefaultSaver() {
     const fs::path beside = fs::path(OwnExecutablePath()).parent_path() / "tolvex";
     return beside.string();
 }
 
-// Removes the temporary file unless the build got to its end.
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
-    ~TemporaryFile() {
-        if (!kept_) {
-            std::error_code ignored;
-            fs::remove(path_, ignored);
-        }
-    }
-    const fs::path& Path() const { return path_; }
-    void MoveTo(const fs::path& target) {
-        fs::rename(path_, target);
-        kept_ = true;
-    }
-
-  private:
-    fs::path path_;
-    bool kept_ = false;
-};
-
-}  // namespace
-
-void BuildSaverFile(const BuildOptions& options) {
+void BuildSaverFile(const BuildOptions& options, std::ostream& log, bool showProgress) {
     const std::string program =
         ReadWholeFile(options.Saver.empty() ? DefaultSaver() : options.Saver);
 
-    // Everything that can be wrong with the inputs is found before the output is touched.
+    // What is wrong with the settings or the list of inputs is found before any picture
+    // is decoded.
     TSSFileLocations settings;
     SetDefaults(settings);
+    const RecordedNames recorded = options.SettingsFile.empty()
+                                       ? RecordedNames{}
+                                       : ReadSettingsFile(settings, options.SettingsFile);
     for (const auto& assignment : options.Settings) ApplySetting(settings, assignment);
-    std::vector<std::string> pictureStreams;
-    for (const auto& path : options.Pictures) pictureStreams.push_back(ImageStreamFor(path));
-    const std::string logoStream =
-        options.Logo.empty() ? std::string() : ImageStreamFor(options.Logo);
+    const std::vector<PictureSource> sources = PictureSources(options);
+    // The logo is left at its own size.
+    PictureOptions logoOptions = options.Picture;
+    logoOptions.MaxWidth = logoOptions.MaxHeight = 0;
+    const std::string logoStream = options.Logo.empty()
+                                       ? std::string()
+                                       : ImageStream(PreparePicture(options.Logo, logoOptions));
 
-    const fs::path output(options.Output);
-    TemporaryFile temporary(output.parent_path() / ("." + output.filename().string() + ".tmp"));
-    {
-        std::ofstream out(temporary.Path(), std::ios::binary | std::ios::trunc);
-        if (!out) throw Exception(temporary.Path().string() + ": " + std::strerror(errno));
+    WriteOutputFile(options.Output, [&](std::ostream& out) {
         TContentBuilder builder(out, program);
         builder.Settings = settings;
-        for (std::size_t i = 0; i < pictureStreams.size(); ++i)
-            builder.AddPicture(pictureStreams[i],
-                               fs::path(options.Pictures[i]).filename().string());
+        {
+            TProgress progress(log, sources.size(), showProgress);
+            for (std::size_t i = 0; i < sources.size(); ++i) {
+                const PictureSource& source = sources[i];
+                progress.Show(i, Filename(source.Path));
+                try {
+                    builder.AddPicture(ImageStream(PreparePicture(source.Path, options.Picture)),
+                                       Filename(source.Path));
+                } catch (const Exception& e) {
+                    if (!source.FromFolder || options.Strict) throw;
+                    progress.Clear();
+                    log << "tolvex-pack: skipped " << e.what() << "\n";
+                }
+            }
+        }
+        if (builder.Settings.PicCommaList.empty())
+            throw Exception("no pictures: none of the files given could be read");
         for (const auto& path : options.Sounds)
-            builder.AddSound(ReadWholeFile(path), fs::path(path).filename().string());
+            builder.AddSound(ReadWholeFile(path), Filename(path));
         for (const auto& path : options.Flash)
-            builder.AddFlash(ReadWholeFile(path), fs::path(path).filename().string());
-        if (!logoStream.empty())
-            builder.AddLogo(logoStream, fs::path(options.Logo).filename().string());
+            builder.AddFlash(ReadWholeFile(path), Filename(path));
+        if (!logoStream.empty()) builder.AddLogo(logoStream, Filename(options.Logo));
+        recorded.KeepIn(builder.Settings);
         builder.Finish();
-        out.flush();
-        if (!out) throw Exception(options.Output + ": write error");
-    }
-    fs::permissions(temporary.Path(), fs::perms::owner_all | fs::perms::group_read |
-                                          fs::perms::group_exec | fs::perms::others_read |
-                                          fs::perms::others_exec);
-    temporary.MoveTo(output);
+    });
 }

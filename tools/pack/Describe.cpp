@@ -3,58 +3,13 @@
 #include <unordered_map>
 
 #include "JsonWriter.h"
+#include "SettingsJson.h"
 #include "content/ContentFile.h"
 #include "platform/system/Errors.h"
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-Json PropertyValue(const TPropertyAt& at);
-
-Json ObjectValue(TObjectRef object) {
-    Json json = Json::object();
-    for (const TPropInfo& prop : object.Class->Properties)
-        json[std::string(prop.Name)] = PropertyValue({object, &prop});
-    return json;
-}
-
-std::string IdentOf(const TPropInfo& prop, std::int32_t value) {
-    for (const auto& ident : prop.Idents)
-        if (ident.Value == value) return std::string(ident.Name);
-    return std::to_string(value);
-}
-
-Json PropertyValue(const TPropertyAt& at) {
-    const TPropInfo& prop = *at.Prop;
-    void* owner = at.Owner.Object;
-    switch (prop.Kind) {
-        case TPropKind::pkInteger:
-        case TPropKind::pkCharset:
-            return prop.GetOrd(owner);
-        case TPropKind::pkColor:
-            return static_cast<std::uint32_t>(prop.GetOrd(owner));
-        case TPropKind::pkBoolean:
-            return prop.GetOrd(owner) != 0;
-        case TPropKind::pkEnumeration:
-            return IdentOf(prop, prop.GetOrd(owner));
-        case TPropKind::pkSet: {
-            Json members = Json::array();
-            const auto bits = static_cast<std::uint32_t>(prop.GetOrd(owner));
-            for (const auto& ident : prop.Idents)
-                if (bits & (1u << ident.Value)) members.push_back(std::string(ident.Name));
-            return members;
-        }
-        case TPropKind::pkText:
-        case TPropKind::pkCommaList:
-            return prop.GetText(owner);
-        case TPropKind::pkObject:
-            return ObjectValue(prop.Nested(owner));
-        case TPropKind::pkPicture:
-            break;
-    }
-    return nullptr;
-}
 
 Json GraphicName(const TGraphic* graphic) {
     if (!graphic) return nullptr;
@@ -154,7 +109,7 @@ std::size_t DescribeSaverFile(const std::string& path, std::ostream& out) {
     json.Key("ContentStart");
     json.Value(file.ContentStart(*trailer));
     json.Key("Settings");
-    json.Value(ObjectValue(settings.Ref()));
+    json.Value(PropertiesJson(settings.Ref()));
 
     TImageDescriber images(file);
     json.Key("Pictures");

@@ -1,9 +1,14 @@
-// tolvex-pack: builds saver files and prints what one holds.
+// tolvex-pack: builds saver files, prints what one holds, takes one apart and moves the
+// content of one behind our program.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "Build.h"
 #include "Describe.h"
+#include "Extract.h"
+#include "Import.h"
 
 int main(int argc, char** argv) {
     // Inspecting a large file writes a great deal; stdio's locking would cost more than it.
@@ -12,14 +17,30 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     BuildOptions build;
+    std::string maxSize;
+    std::string sortOrder = "name";
     auto* buildCmd = app.add_subcommand("build", "Write a saver file: the program and a slideshow");
     buildCmd->add_option("-o", build.Output, "The saver file to write")->required();
     buildCmd->add_option("--saver", build.Saver, "The program (default: tolvex beside this tool)");
     buildCmd->add_option("--picture", build.Pictures,
-                         "A .jpg, .jpeg or .bmp picture, in show order");
+                         "A JPEG, PNG, WebP, HEIC, TIFF, GIF or BMP picture, in show order");
+    buildCmd->add_option("--pictures", build.PictureFolders,
+                         "Every picture in a folder, after the single ones");
+    buildCmd->add_option("--sort", sortOrder, "Order of a folder's pictures: name or date")
+        ->check(CLI::IsMember({"name", "date"}));
+    buildCmd->add_flag("--strict", build.Strict,
+                       "Fail on an unreadable picture in a folder instead of leaving it out");
+    buildCmd->add_option("--max-size", maxSize,
+                         "WxH: shrink larger pictures to fit, e.g. 1920x1080");
+    buildCmd->add_option("--quality", build.Picture.Quality, "JPEG quality of changed pictures")
+        ->check(CLI::Range(1, 100));
+    buildCmd->add_flag("--keep-orientation", build.Picture.KeepOrientation,
+                       "Store pictures as the camera stored them, orientation tag and all");
     buildCmd->add_option("--sound", build.Sounds, "A music file");
     buildCmd->add_option("--flash", build.Flash, "A flash file");
-    buildCmd->add_option("--logo", build.Logo, "A .jpg, .jpeg or .bmp logo");
+    buildCmd->add_option("--logo", build.Logo, "A picture for the logo");
+    buildCmd->add_option("--settings", build.SettingsFile,
+                         "A JSON file of settings, as extract or inspect writes them");
     buildCmd->add_option("--set", build.Settings, "NAME=VALUE for any setting, e.g. Interval=8000");
 
     std::string inspectPath;
@@ -29,6 +50,19 @@ int main(int argc, char** argv) {
     inspectCmd->add_flag("--count-reads", countReads,
                          "Tell on stderr how many picture and logo streams were read");
 
+    std::string extractPath, extractDir;
+    auto* extractCmd =
+        app.add_subcommand("extract", "Write the pictures, items and settings of a saver file");
+    extractCmd->add_option("FILE", extractPath, "The saver file")->required();
+    extractCmd->add_option("DIR", extractDir, "The folder to write them into")->required();
+
+    std::string importPath, importOutput, importSaver;
+    auto* importCmd =
+        app.add_subcommand("import", "Put the content of any saver file behind our program");
+    importCmd->add_option("OLD", importPath, "The saver file to take the content from")->required();
+    importCmd->add_option("-o", importOutput, "The saver file to write")->required();
+    importCmd->add_option("--saver", importSaver, "The program (default: tolvex beside this tool)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -36,11 +70,17 @@ int main(int argc, char** argv) {
     }
 
     try {
-        if (*buildCmd) BuildSaverFile(build);
+        if (*buildCmd) {
+            if (!maxSize.empty()) ParseMaxSize(maxSize, build.Picture);
+            build.FolderOrder = sortOrder == "date" ? PictureOrder::ByDate : PictureOrder::ByName;
+            BuildSaverFile(build, std::cerr, ::isatty(STDERR_FILENO) == 1);
+        }
         if (*inspectCmd) {
             const std::size_t reads = DescribeSaverFile(inspectPath, std::cout);
             if (countReads) std::cerr << "tolvex-pack: " << reads << " streams read\n";
         }
+        if (*extractCmd) ExtractSaverFile(extractPath, extractDir);
+        if (*importCmd) ImportSaverFile(importPath, importOutput, importSaver);
     } catch (const std::exception& e) {
         std::cerr << "tolvex-pack: " << e.what() << "\n";
         return 1;

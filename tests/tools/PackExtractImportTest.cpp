@@ -1,0 +1,270 @@
+// tolvex-pack extract and import: a saver file taken apart and rebuilt, hostile stored names,
+// and the content of a saver file for another program moved behind ours.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <vips/vips8>
+
+#include "PackFixture.h"
+#include "content/ComponentWriter.h"
+#include "content/ContentBuilder.h"
+#include "content/ContentFile.h"
+#include "platform/pictures/BmpFile.h"
+#include "platform/pictures/JpegImage.h"
+#include "support/TestPictures.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+class PackExtractImportTest : public PackToolTest {
+  protected:
+    std::string Built(const std::string& name, const std::string& saver = "") {
+        const ToolRun run = Pack(
+            "build -o " + Path(name) + (saver.empty() ? "" : " --saver " + saver) + " --picture " +
+            Path("sunset.jpg") + " --picture " + Path("map.bmp") + " --sound " + Path("tune.ogg") +
+            " --flash " + Path("clip.swf") + " --logo " + Path("logo.bmp") +
+            " --set Interval=8000" + " --set 'Text=Caf\xC3\xA9 \"night\"' --set TextFont.Size=12" +
+            " --set 'TextFont.Style=[fsBold,fsItalic]' --set Background=clWindow" +
+            " --set lRandomPic=True --set EffectCommaList=3,5,7" +
+            " --set 'DescriptCommaList=first,\"second one\"' --set SoundRandom=2");
+        EXPECT_EQ(run.status, 0) << run.err;
+        return Path(name);
+    }
+};
+
+TEST_F(PackExtractImportTest, ExtractThenBuildWithItsSettingsGivesTheSameSaver) {
+    // A bitmap in a layout of another program's (a larger header than ours writes), which
+    // must come out as it went in.
+    ASSERT_EQ(VIPS_INIT("test_tools"), 0);
+    VipsBlob* blob = vips::VImage::black(30, 20, vips::VImage::option()->set("bands", 3))
+                         .magicksave_buffer(vips::VImage::option()->set("format", "bmp"));
+    const std::string bmp(static_cast<const char*>(VIPS_AREA(blob)->data), VIPS_AREA(blob)->length);
+    vips_area_unref(VIPS_AREA(blob));
+    ASSERT_NE(bmp, EncodeBmp(*DecodeBmp(bmp)));
+    Write("map.bmp", bmp);
+    Built("show");
+    const ToolRun run = Pack("extract " + Path("show") + " " + Path("parts"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Listing(Path("parts")),
+              (std::set<std::string>{"001.jpg", "002.bmp", "logo.bmp", "tune.ogg", "clip.swf",
+                                     "settings.json"}));
+    // The items come out byte for byte.
+    for (const auto& [extracted, original] : {std::pair{"001.jpg", "sunset.jpg"},
+                                              {"002.bmp", "map.bmp"},
+                                              {"logo.bmp", "logo.bmp"},
+                                              {"tune.ogg", "tune.ogg"},
+                                              {"clip.swf", "clip.swf"}})
+        EXPECT_EQ(ReadFile(Path("parts/") + extracted), ReadFile(Path(original))) << extracted;
+    const Json original = Inspect("show");
+    EXPECT_EQ(Json::parse(ReadFile(Path("parts/settings.json"))), original["Settings"]);
+
+    const std::string parts = " --picture " + Path("parts/001.jpg") + " --picture " +
+                              Path("parts/002.bmp") + " --sound " + Path("parts/tune.ogg") +
+                              " --flash " + Path("parts/clip.swf") + " --logo " +
+                              Path("parts/logo.bmp");
+    ASSERT_EQ(
+        Pack("build -o " + Path("again") + " --settings " + Path("parts/settings.json") + parts)
+            .status,
+        0);
+    EXPECT_EQ(Inspect("again"), original);
+
+    // A whole inspect document serves as well, and --set still has the last word.
+    Write("inspect.json", Pack("inspect " + Path("show")).out);
+    const ToolRun edited = Pack("build -o " + Path("edited") + " --settings " +
+                                Path("inspect.json") + " --set Interval=1234" + parts);
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    Json expected = original;
+    expected["Settings"]["Interval"] = 1234;
+    EXPECT_EQ(Inspect("edited"), expected);
+
+    // Settings a file cannot hold are refused by name.
+    Write("bad.json", R"({"Interval": "soon"})");
+    Write("unknown.json", R"({"TextFont": {"Shade": 3}})");
+    for (const auto& [file, message] :
+         {std::pair{"bad.json", "Interval"}, {"unknown.json", "TextFont.Shade"}}) {
+        const ToolRun bad = Pack("build -o " + Path("bad") + " --settings " + Path(file) + parts);
+        EXPECT_EQ(bad.status, 1);
+        EXPECT_NE(bad.err.find(message), std::string::npos) << bad.err;
+        EXPECT_FALSE(fs::exists(Path("bad")));
+    }
+}
+
+TEST_F(PackExtractImportTest, ExtractKeepsHostileNamesInsideTheFolder) {
+    const struct {
+        std::string stored;
+        std::string written;
+    } sounds[] = {
+        {"../../escape.ogg", "escape.ogg"},
+        {Path("elsewhere/absolute.ogg"), "absolute.ogg"},
+        {"..", "sound-3"},
+        {"", "sound-4"},
+        {"c:\\windows\\..\\win.ini", "win.ini"},
+        {"settings.json", "2-settings.json"},
+        {"001.jpg", "2-001.jpg"},
+        {"bad\x01name\x7F.ogg", "bad_name_.ogg"},
+        {"same.ogg", "same.ogg"},
+        {"same.ogg", "2-same.ogg"},
+    };
+    {
+        std::ofstream out(Path("show"), std::ios::binary);
+        TContentBuilder builder(out, "program");
+        builder.AddPicture(WriteImageStream("TJPEGImage", ReadFile(Path("sunset.jpg"))), "p.jpg");
+        for (std::size_t i = 0; i < std::size(sounds); ++i)
+            builder.AddSound("sound " + std::to_string(i), sounds[i].stored);
+        builder.AddFlash("flash", "../../../flash.swf");
+        builder.Finish();
+    }
+    // A link already in the folder is replaced, not followed.
+    fs::create_directory(Path("out"));
+    fs::create_symlink(Path("victim"), Path("out/escape.ogg"));
+    fs::create_directory(Path("elsewhere"));
+
+    const ToolRun run = Pack("extract " + Path("show") + " " + Path("out"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::set<std::string> expected = {"001.jpg", "settings.json", "flash.swf"};
+    for (const auto& sound : sounds) expected.insert(sound.written);
+    EXPECT_EQ(Listing(Path("out")), expected);
+    for (std::size_t i = 0; i < std::size(sounds); ++i)
+        EXPECT_EQ(ReadFile(Path("out/" + sounds[i].written)), "sound " + std::to_string(i));
+    EXPECT_FALSE(fs::exists(Path("victim")));
+    EXPECT_FALSE(fs::exists(Path("elsewhere/absolute.ogg")));
+    EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.ogg"));
+    EXPECT_FALSE(fs::exists(dir_.parent_path() / "flash.swf"));
+
+    // Lists of names and sizes shorter than the offsets, as other tools may write them: a
+    // missing name gets a number, a missing or impossible size fails clearly.
+    const auto withTwoSounds = [&](const std::string& name, auto change) {
+        std::ofstream out(Path(name), std::ios::binary);
+        TContentBuilder builder(out, "program");
+        builder.AddPicture(WriteImageStream("TJPEGImage", ReadFile(Path("sunset.jpg"))), "p.jpg");
+        builder.AddSound("first", "one.ogg");
+        builder.AddSound("second", "two.ogg");
+        change(builder.Settings);
+        builder.Finish();
+    };
+    withTwoSounds("unnamed", [](TSSFileLocations& s) { s.SndFileNamesCommaList = {"one.ogg"}; });
+    withTwoSounds("unsized", [](TSSFileLocations& s) { s.SndSizesCommaList = {"5"}; });
+    withTwoSounds("long", [](TSSFileLocations& s) { s.SndSizesCommaList = {"5", "2000000000"}; });
+    const ToolRun unnamed = Pack("extract " + Path("unnamed") + " " + Path("unnamed-out"));
+    ASSERT_EQ(unnamed.status, 0) << unnamed.err;
+    EXPECT_EQ(ReadFile(Path("unnamed-out/sound-2")), "second");
+    for (const auto& [file, message] : {std::pair{"unsized", "sound-2: no size recorded"},
+                                        {"long", "sound-2: lies outside the file"}}) {
+        const ToolRun bad = Pack("extract " + Path(file) + " " + Path("bad-out"));
+        EXPECT_EQ(bad.status, 1);
+        EXPECT_NE(bad.err.find(message), std::string::npos) << bad.err;
+    }
+}
+
+// Each offset of a list moved by `shift`.
+std::string Moved(const std::string& list, std::int64_t shift) {
+    std::string moved;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        if (!moved.empty()) moved += ',';
+        moved += std::to_string(std::stoll(list.substr(start, comma - start)) + shift);
+        start = comma + 1;
+    }
+    return moved;
+}
+
+TEST_F(PackExtractImportTest, ImportMovesAForeignSaversContentBehindOurProgram) {
+    // Another system's program part: any bytes, of a length unlike ours.
+    std::string stub = "MZ";
+    for (int i = 0; stub.size() < 777; ++i) stub += static_cast<char>(i * 37);
+    Write("stub", stub);
+    const std::string foreign = ReadFile(Built("foreign", Path("stub")));
+    const Json before = Inspect("foreign");
+    const std::int64_t oldSettings = before["SettingsOffset"];
+    ASSERT_EQ(before["ContentStart"], 777);
+
+    const std::string ours = std::string(TOLVEX_BIN_DIR) + "/tolvex";
+    Write("long-stub", std::string(5000, 'x'));
+    for (const std::string& program : {ours, Path("long-stub")}) {
+        SCOPED_TRACE(program);
+        const ToolRun run = Pack("import " + Path("foreign") + " -o " + Path("ours") +
+                                 (program == ours ? "" : " --saver " + program));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string programBytes = ReadFile(program);
+        const std::string imported = ReadFile(Path("ours"));
+        const auto shift = static_cast<std::int64_t>(programBytes.size()) - 777;
+        EXPECT_NE((fs::status(Path("ours")).permissions() & fs::perms::owner_exec),
+                  fs::perms::none);
+
+        // Our program, then the items byte for byte.
+        EXPECT_EQ(imported.substr(0, programBytes.size()), programBytes);
+        EXPECT_EQ(imported.substr(programBytes.size(), oldSettings - 777),
+                  foreign.substr(777, oldSettings - 777));
+
+        // The same settings and items, every offset moved.
+        Json expected = before;
+        expected["ContentStart"] = programBytes.size();
+        // The settings grow with the longer offsets; the block still ends at the trailer.
+        expected["ContentLength"] = imported.size() - 40 - programBytes.size();
+        expected["SettingsOffset"] = oldSettings + shift;
+        Json& settings = expected["Settings"];
+        for (const char* list : {"PicCommaList", "SndCommaList", "FlashCommaList"})
+            settings[list] = Moved(settings[list], shift);
+        settings["LogoFilePosition"] = settings["LogoFilePosition"].get<std::int64_t>() + shift;
+        for (const char* items : {"Pictures", "Sounds", "Flash"})
+            for (Json& item : expected[items])
+                item["Offset"] = item["Offset"].get<std::int64_t>() + shift;
+        expected["Logo"]["Offset"] = expected["Logo"]["Offset"].get<std::int64_t>() + shift;
+        EXPECT_EQ(Inspect("ours"), expected);
+
+        // Read as the saver reads its own file: the preview's first picture, each slide, the
+        // logo and the music.
+        TContentFile file(Path("ours"));
+        const auto shown = file.ReadSettings();
+        ASSERT_TRUE(shown);
+        const auto first = file.ReadFirstPicture();
+        EXPECT_EQ(dynamic_cast<const TJPEGImage&>(*first->Picture.Graphic()).Data(),
+                  ReadFile(Path("sunset.jpg")));
+        const auto second = file.ReadImageAt(shown->GetPicOffset(1));
+        EXPECT_EQ(MaxChannelDifference(dynamic_cast<const TBitmap&>(*second->Picture.Graphic()),
+                                       *MakeGradient(30, 20)),
+                  0);
+        EXPECT_EQ(file.ReadImageAt(shown->LogoFilePosition)->Picture.Width(), 16);
+        EXPECT_EQ(imported.substr(shown->GetSndOffset(0), shown->GetSndSize(0)),
+                  ReadFile(Path("tune.ogg")));
+        EXPECT_EQ(imported.substr(shown->GetFlashOffset(0), shown->GetFlashSize(0)), "FWS");
+    }
+}
+
+TEST_F(PackExtractImportTest, ImportRefusesWhatItCannotMove) {
+    Write("short", "tiny");
+    {
+        // A picture list that points into the program part.
+        std::ofstream out(Path("into-program"), std::ios::binary);
+        TContentBuilder builder(out, "program");
+        builder.AddPicture(WriteImageStream("TJPEGImage", ReadFile(Path("sunset.jpg"))), "p.jpg");
+        builder.Settings.PicCommaList.push_back("3");
+        builder.Finish();
+    }
+    Built("good");
+    fs::create_directory(Path("folder"));
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {Path("short") + " -o " + Path("out"), "no content trailer"},
+        {Path("missing") + " -o " + Path("out"), "missing"},
+        {Path("into-program") + " -o " + Path("out"),
+         "picture 2 at offset 3 lies outside the content block"},
+        {Path("good") + " -o " + Path("folder"), "folder: is a directory"},
+        {Path("good") + " -o " + Path("out") + " --saver " + Path("missing"), "missing"},
+    };
+    for (const auto& c : cases) {
+        const auto before = Listing(dir_);
+        const ToolRun run = Pack("import " + c.args);
+        EXPECT_EQ(run.status, 1) << c.args;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(Listing(dir_), before) << c.args;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "platform/system/Errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Removes the temporary file unless the build got to its end.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!kept_) {
+            std::error_code ignored;
+            fs::remove(path_, ignored);
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const fs::path& Path() const { return path_; }
+    void MoveTo(const fs::path& target) {
+        fs::rename(path_, target);
+        kept_ = true;
+    }
+
+  private:
+    fs::path path_;
+    bool kept_ = false;
+};
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) throw Exception(path + ": is a directory");
+    // In one read: the program alone is megabytes.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw Exception(path + ": " + std::strerror(errno));
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw Exception(path + ": read error");
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size) || in.gcount() != size) throw Exception(path + ": read error");
+    return bytes;
+}
+
+void WriteOutputFile(const std::string& output, const std::function<void(std::ostream&)>& write) {
+    const fs::path target(output);
+    std::error_code error;
+    if (fs::is_directory(target, error)) throw Exception(output + ": is a directory");
+    std::string hidden = target.filename().string();
+    hidden.insert(0, 1, '.');
+    hidden += ".tmp";
+    TemporaryFile temporary(target.parent_path() / hidden);
+    {
+        std::ofstream out(temporary.Path(), std::ios::binary | std::ios::trunc);
+        if (!out) throw Exception(temporary.Path().string() + ": " + std::strerror(errno));
+        write(out);
+        out.flush();
+        if (!out) throw Exception(output + ": write error");
+    }
+    fs::permissions(temporary.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec);
+    temporary.MoveTo(target);
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+// How pictures are made ready for a saver file.
+struct PictureOptions {
+    int MaxWidth = 0;  // 0: no limit
+    int MaxHeight = 0;
+    bool KeepOrientation = false;  // store the camera's orientation tag instead of applying it
+    int Quality = 90;              // of the JPEGs the tool encodes
+};
+
+// A picture as the saver file stores it: the graphic class and the file bytes.
+struct StoredPicture {
+    std::string GraphicClass;  // "TJPEGImage" or "TBitmap"
+    std::string Bytes;
+};
+
+// Any picture file libvips reads, upright and within the size limit. A JPEG or BMP that
+// needs no change is kept byte for byte; anything else becomes a JPEG. Throws Exception
+// naming `path` when the file cannot be read or is no picture.
+StoredPicture PreparePicture(const std::string& path, const PictureOptions& options);
+
+// When the picture was taken, as "YYYY:MM:DD HH:MM:SS": the camera's record, or the
+// file's modification time when there is none.
+std::string DateTaken(const std::string& path);
+
+// "WxH" with both numbers positive; throws Exception otherwise.
+void ParseMaxSize(const std::string& text, PictureOptions& options);

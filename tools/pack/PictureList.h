@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// File-name order as people count: runs of digits compare by their value ("2" before
+// "10"), everything else character by character without regard to letter case.
+bool NaturalLess(std::string_view a, std::string_view b);
+
+enum class PictureOrder { ByName, ByDate };
+
+// The picture files of a folder (by their extension; hidden files and subfolders are
+// left out), in natural name order or by the date taken, name breaking ties. Throws
+// Exception when the folder cannot be read.
+std::vector<std::string> PicturesInFolder(const std::string& dir, PictureOrder order);
