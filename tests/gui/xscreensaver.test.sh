@@ -22,9 +22,9 @@ fade:		False
 unfade:		False
 mode:		one
 selected:	0
-programs:	"Tolvex" $PUBLIC/saver -root \\n\\
-
 END
+HOME=$PUBLIC/home "$BIN/tolvex-pack" register "$PUBLIC/saver" >/dev/null ||
+    fail "tolvex-pack register"
 chown nobody "$PUBLIC/home/.xscreensaver"
 
 # as_daemon_user COMMAND...: runs it as the daemon's user, in the daemon's environment.

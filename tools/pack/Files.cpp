@@ -49,7 +49,8 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-void WriteOutputFile(const std::string& output, const std::function<void(std::ostream&)>& write) {
+void WriteOutputFile(const std::string& output, const std::function<void(std::ostream&)>& write,
+                     fs::perms mode) {
     const fs::path target(output);
     std::error_code error;
     if (fs::is_directory(target, error)) throw Exception(output + ": is a directory");
@@ -64,8 +65,6 @@ void WriteOutputFile(const std::string& output, const std::function<void(std::os
         out.flush();
         if (!out) throw Exception(output + ": write error");
     }
-    fs::permissions(temporary.Path(), fs::perms::owner_all | fs::perms::group_read |
-                                          fs::perms::group_exec | fs::perms::others_read |
-                                          fs::perms::others_exec);
+    fs::permissions(temporary.Path(), mode);
     temporary.MoveTo(target);
 }

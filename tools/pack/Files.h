@@ -7,7 +7,15 @@
 // The whole of a file; throws Exception naming the path when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 
+// What a saver file is given: everyone may read and run it.
+inline constexpr std::filesystem::perms ExecutableMode =
+    std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+    std::filesystem::perms::others_exec;
+
 // Writes `output` through a temporary file beside it, renamed into place only when `write`
-// returns: a failed build leaves no half-written file. The result is executable, as the
-// saver must be. Throws Exception when `output` is a directory or cannot be written.
-void WriteOutputFile(const std::string& output, const std::function<void(std::ostream&)>& write);
+// returns: a failed build leaves no half-written file. The result gets `mode`, executable by
+// default, as the saver must be. Throws Exception when `output` is a directory or cannot be
+// written.
+void WriteOutputFile(const std::string& output, const std::function<void(std::ostream&)>& write,
+                     std::filesystem::perms mode = ExecutableMode);

@@ -9,12 +9,15 @@
 #include "Describe.h"
 #include "Extract.h"
 #include "Import.h"
+#include "Register.h"
+#include "Version.h"
 
 int main(int argc, char** argv) {
     // Inspecting a large file writes a great deal; stdio's locking would cost more than it.
     std::ios::sync_with_stdio(false);
     CLI::App app{"Builds Tolvex saver files and prints what one holds.", "tolvex-pack"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "tolvex-pack " TOLVEX_VERSION);
 
     BuildOptions build;
     std::string maxSize;
@@ -63,6 +66,14 @@ int main(int argc, char** argv) {
     importCmd->add_option("-o", importOutput, "The saver file to write")->required();
     importCmd->add_option("--saver", importSaver, "The program (default: tolvex beside this tool)");
 
+    std::string registerPath, unregisterPath;
+    auto* registerCmd = app.add_subcommand(
+        "register", "List a saver file in XScreenSaver's programs (~/.xscreensaver)");
+    registerCmd->add_option("FILE", registerPath, "The saver file")->required();
+    auto* unregisterCmd =
+        app.add_subcommand("unregister", "Take a saver file out of XScreenSaver's programs");
+    unregisterCmd->add_option("FILE", unregisterPath, "The saver file")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -81,6 +92,8 @@ int main(int argc, char** argv) {
         }
         if (*extractCmd) ExtractSaverFile(extractPath, extractDir);
         if (*importCmd) ImportSaverFile(importPath, importOutput, importSaver);
+        if (*registerCmd) RegisterSaver(registerPath, std::cout);
+        if (*unregisterCmd) UnregisterSaver(unregisterPath, std::cout);
     } catch (const std::exception& e) {
         std::cerr << "tolvex-pack: " << e.what() << "\n";
         return 1;
