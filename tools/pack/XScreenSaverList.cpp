@@ -116,7 +116,6 @@ bool ListsProgram(const std::string& settings, const std::string& path) {
 
 std::string WithProgram(const std::string& settings, const std::string& name,
                         const std::string& path) {
-    if (ListsProgram(settings, path)) return settings;
     Lines lines = SplitLines(settings);
     const auto list = FindList(lines);
     const std::string entry = EntryLine(name, path);

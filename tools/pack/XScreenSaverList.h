@@ -9,7 +9,7 @@
 // Whether an entry runs the program `path`, enabled or not.
 bool ListsProgram(const std::string& settings, const std::string& path);
 // `settings` with an entry "NAME" PATH -root at the end of the list, made when there is
-// none; unchanged when the program is listed already.
+// none.
 std::string WithProgram(const std::string& settings, const std::string& name,
                         const std::string& path);
 // `settings` without the lines that hold only entries of the program `path`.
