@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/IniFile.h"
@@ -19,8 +20,9 @@ Window& RunDialog(TfrmSetup& form, SetupFolder& folder, std::function<void(Windo
     return *folder.Toolkit->Last;
 }
 
-void ClickBox(Window& w, int times) {
-    for (int i = 0; i < times; ++i) w.Control("Mute music").Click();
+// The mute value in CONTROL.INI, or "<none>".
+std::string MuteIn(const SetupFolder& folder) {
+    return IniReadString(folder.Dir / "CONTROL.INI", "Setup", "mute").value_or("<none>");
 }
 
 }  // namespace
@@ -42,40 +44,75 @@ TEST(SetupDialog, WithoutLanguageFileOrSettingsFileItShowsTheSlideshowAndWritesN
     EXPECT_EQ(folder.Read("CONTROL.INI"), "<none>");
 }
 
+// What the user does, one letter a step: c clicks the box, o clicks OK, and the keys
+// s(pace), e(nter) and x (Escape).
+void Act(Window& w, std::string_view steps) {
+    for (const char step : steps) {
+        switch (step) {
+            case 'c':
+                w.Control("Mute music").Click();
+                break;
+            case 'o':
+                w.Control("&Ok").Click();
+                break;
+            case 's':
+                w.Press(TDialogKey::dkSpace);
+                break;
+            case 'e':
+                w.Press(TDialogKey::dkEnter);
+                break;
+            case 'x':
+                w.Press(TDialogKey::dkEscape);
+                break;
+        }
+    }
+}
+
 TEST(SetupDialog, TheMuteSettingIsShownAndWrittenOnlyWhenTheBoxChanged) {
     const struct {
         const char* ini;  // CONTROL.INI before, or null for none
+        const char* steps;
         bool shownChecked;
-        int clicks;
-        const char* after;  // the value of mute after OK, or null for no key
+        bool checked;  // when the steps are done
+        bool closed;
+        const char* after;  // the value of mute then, or null for no key
     } cases[] = {
-        {nullptr, false, 0, nullptr},
-        {"[Setup]\nmute=0\n", false, 0, "0"},
-        {"[Setup]\nmute=1\n", true, 0, "1"},
-        {"[Setup]\nmute=$10\n", true, 0, "1"},
-        {"[Setup]\nmute=0x0\n", false, 0, "0x0"},
-        {"[Setup]\nmute=yes\n", false, 0, "yes"},
-        {"[Other]\nmute=1\n", false, 0, nullptr},
-        {nullptr, false, 1, "1"},
-        {nullptr, false, 2, "0"},
-        {"[Setup]\nmute=1\n", true, 1, "0"},
-        {"[Setup]\nmute=1\n", true, 2, "1"},
-        {"[Setup]\nmute=0\n", false, 2, "0"},
+        {nullptr, "o", false, false, true, nullptr},
+        {"[Setup]\nmute=0\n", "o", false, false, true, "0"},
+        {"[Setup]\nmute=1\n", "o", true, true, true, "1"},
+        {"[Setup]\nmute=$10\n", "o", true, true, true, "1"},
+        {"[Setup]\nmute=0x0\n", "o", false, false, true, "0x0"},
+        {"[Setup]\nmute=yes\n", "o", false, false, true, "yes"},
+        {"[Other]\nmute=1\n", "o", false, false, true, nullptr},
+        {nullptr, "co", false, true, true, "1"},
+        {nullptr, "cco", false, false, true, "0"},
+        {"[Setup]\nmute=1\n", "co", true, false, true, "0"},
+        {"[Setup]\nmute=1\n", "cco", true, true, true, "1"},
+        {"[Setup]\nmute=0\n", "cco", false, false, true, "0"},
+        // Enter is OK, Escape closes without writing, Space toggles the box.
+        {nullptr, "e", false, false, true, nullptr},
+        {nullptr, "se", false, true, true, "1"},
+        {nullptr, "sse", false, false, true, "0"},
+        {"[Setup]\nmute=1\n", "se", true, false, true, "0"},
+        {nullptr, "sx", false, true, true, nullptr},
+        {"[Setup]\nmute=1\n", "x", true, true, true, "1"},
+        {nullptr, "s", false, true, false, nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.ini ? c.ini : "no file") << c.clicks << " clicks");
+        SCOPED_TRACE(testing::Message() << (c.ini ? c.ini : "no file ") << c.steps);
         SetupFolder folder;
         if (c.ini) folder.Write("CONTROL.INI", c.ini);
         TfrmSetup form(folder.WriteSaver());
-        bool checkedWhenShown = false;
-        RunDialog(form, folder, [&](Window& w) {
+        bool checkedWhenShown = false, checked = false;
+        const Window& w = RunDialog(form, folder, [&](Window& w) {
             checkedWhenShown = w.Control("Mute music").Checked();
-            ClickBox(w, c.clicks);
-            w.Control("&Ok").Click();
+            Act(w, c.steps);
+            checked = w.Control("Mute music").Checked();
         });
         EXPECT_EQ(checkedWhenShown, c.shownChecked);
-        const auto value = IniReadString(folder.Dir / "CONTROL.INI", "Setup", "mute");
-        EXPECT_EQ(value.value_or("<no key>"), c.after ? c.after : "<no key>");
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_EQ(!w.Shown, c.closed);
+        EXPECT_EQ(MuteIn(folder), c.after ? c.after : "<none>");
     }
 }
 
@@ -85,10 +122,7 @@ TEST(SetupDialog, WritingTheSettingKeepsTheRestOfTheFile) {
                  "; written by hand\n[Other]\nkey=value\n\n[Setup]\nvolume=7\nmute=0\n\n"
                  "[Last]\nx=1\n");
     TfrmSetup form(folder.WriteSaver());
-    RunDialog(form, folder, [](Window& w) {
-        ClickBox(w, 1);
-        w.Control("&Ok").Click();
-    });
+    RunDialog(form, folder, [](Window& w) { Act(w, "co"); });
     const std::string ini = (folder.Dir / "CONTROL.INI").string();
     EXPECT_EQ(IniReadString(ini, "Setup", "mute").value_or(""), "1");
     EXPECT_EQ(IniReadString(ini, "Setup", "volume").value_or(""), "7");
@@ -102,42 +136,10 @@ TEST(SetupDialog, AFileThatCannotBeWrittenIsReportedAndTheDialogStaysOpen) {
     // A folder in the file's place cannot be written, whoever runs the test.
     std::filesystem::create_directory(folder.Dir / "CONTROL.INI");
     TfrmSetup form(folder.WriteSaver());
-    Window& w = RunDialog(form, folder, [](Window& w) {
-        ClickBox(w, 1);
-        w.Control("&Ok").Click();
-    });
+    Window& w = RunDialog(form, folder, [](Window& w) { Act(w, "co"); });
     EXPECT_EQ(w.Errors, std::vector<std::string>{"Unable to write to " +
                                                  (folder.Dir / "CONTROL.INI").string() + "."});
     EXPECT_TRUE(w.Shown);
-}
-
-TEST(SetupDialog, TheKeysWorkAsPeopleExpect) {
-    const struct {
-        std::vector<TDialogKey> keys;
-        bool checked;
-        bool closed;
-        const char* after;  // mute after the keys, or null for no file
-    } cases[] = {
-        {{TDialogKey::dkEnter}, false, true, nullptr},
-        {{TDialogKey::dkSpace, TDialogKey::dkEnter}, true, true, "1"},
-        {{TDialogKey::dkSpace, TDialogKey::dkSpace, TDialogKey::dkEnter}, false, true, "0"},
-        {{TDialogKey::dkSpace, TDialogKey::dkEscape}, true, true, nullptr},
-        {{TDialogKey::dkSpace}, true, false, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys.size());
-        SetupFolder folder;
-        TfrmSetup form(folder.WriteSaver());
-        bool checked = false;
-        Window& w = RunDialog(form, folder, [&](Window& w) {
-            for (const TDialogKey key : c.keys) w.Press(key);
-            checked = w.Control("Mute music").Checked();
-        });
-        EXPECT_EQ(!w.Shown, c.closed);
-        EXPECT_EQ(checked, c.checked);
-        const auto value = IniReadString(folder.Dir / "CONTROL.INI", "Setup", "mute");
-        EXPECT_EQ(value.value_or("<none>"), c.after ? c.after : "<none>");
-    }
 }
 
 TEST(SetupDialog, TheLanguageFileSetsTheCaptionsAndTheSettingsFillThemIn) {
