@@ -26,14 +26,14 @@ Fl_Color FlColor(TColor color) {
 
 // FLTK keeps fonts in a table of numbered slots, each named by a style letter and a family.
 Fl_Font FlFont(const TDialogFont& font) {
+    // The names stay in the map's nodes, since FLTK keeps only the pointer.
     static std::map<std::string, Fl_Font> slots;
-    static std::map<std::string, std::string> names;  // FLTK keeps the pointer
     std::string name = MatchFontFamily(font.Name);
     name.insert(name.begin(), font.Bold ? 'B' : ' ');
-    if (const auto found = slots.find(name); found != slots.end()) return found->second;
-    const auto slot = static_cast<Fl_Font>(FL_FREE_FONT + slots.size());
-    Fl::set_font(slot, names.emplace(name, name).first->second.c_str());
-    return slots.emplace(name, slot).first->second;
+    const auto [slot, added] =
+        slots.try_emplace(name, static_cast<Fl_Font>(FL_FREE_FONT + slots.size()));
+    if (added) Fl::set_font(slot->second, slot->first.c_str());
+    return slot->second;
 }
 
 int PixelSize(const TDialogFont& font) { return font.Height < 0 ? -font.Height : font.Height; }
@@ -117,8 +117,8 @@ class TextBox final : public Fl_Box {
 
 class FlControl final : public TDialogControl {
   public:
-    FlControl(Fl_Group& window, const TDialogControlDesign& design) : kind_(design.Kind) {
-        switch (kind_) {
+    FlControl(Fl_Group& window, const TDialogControlDesign& design) {
+        switch (design.Kind) {
             case TDialogControlKind::dcLabel:
             case TDialogControlKind::dcLink:
                 widget_ = std::make_unique<TextBox>(design, *this);
@@ -140,7 +140,7 @@ class FlControl final : public TDialogControl {
         widget_->clear_visible_focus();
         widget_->callback(
             [](Fl_Widget*, void* self) { Fire(static_cast<FlControl*>(self)->OnClick); }, this);
-        if (kind_ == TDialogControlKind::dcCheckBox) widget_->color(window.color());
+        if (design.Kind == TDialogControlKind::dcCheckBox) widget_->color(window.color());
         SetCaption(design.Caption);
     }
 
@@ -162,7 +162,6 @@ class FlControl final : public TDialogControl {
   private:
     Fl_Check_Button* CheckBox() const { return dynamic_cast<Fl_Check_Button*>(widget_.get()); }
 
-    TDialogControlKind kind_;
     std::string caption_;
     std::unique_ptr<Fl_Widget> widget_;
 };
