@@ -40,17 +40,12 @@ click_in "$dialog" "${OK_BUTTON[@]}"
 
 message="Unable to write to $shared/CONTROL.INI."
 reported() { grep -qxF "$message" "$WORK/stderr.txt"; }
-box_by() {
-    until window_named Tolvex; do
-        [ "$(now_ms)" -lt "$1" ] || return 1
-        sleep 0.1
-    done
-}
-check "OK reports '$message'" eval 'sleep 0.5; reported'
-check "in an error box" box_by $(($(now_ms) + 3000))
+no_box() { ! window_named Tolvex; }
+check "OK reports '$message'" true_by $(($(now_ms) + 3000)) reported
+check "in an error box" true_by $(($(now_ms) + 3000)) window_named Tolvex
 box=$(xdotool search --onlyvisible --name '^Tolvex$' | head -n1)
 [ -n "$box" ] && keys_to "$box" Return
-check "the error box closes on Enter" eval '! window_named Tolvex'
+check "the error box closes on Enter" true_by $(($(now_ms) + 3000)) no_box
 check "the program goes on" running "$pid"
 check "with the dialog open" dialog_by Readonly $(($(now_ms) + 1000))
 check "and no CONTROL.INI" eval '[ ! -e "$shared/CONTROL.INI" ]'

@@ -9,9 +9,12 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <cerrno>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/system/Errors.h"
@@ -234,13 +237,21 @@ class FlDialog final : public TDialogWindow {
     std::vector<std::unique_ptr<FlControl>> controls_;
 };
 
+// A busy X server turns connections away now and then (its queue of them is full), so a
+// refusal is tried again for a little while before it counts.
+Display* OpenDisplay() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        errno = 0;
+        if (Display* display = XOpenDisplay(nullptr)) return display;
+        if (errno != EAGAIN && errno != ECONNRESET && errno != ECONNREFUSED) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw Exception("Cannot open the display");
+}
+
 }  // namespace
 
 std::unique_ptr<TDialogWindow> TFltkDialogToolkit::CreateDialog(const TDialogDesign& design) {
-    if (!fl_display) {
-        Display* display = XOpenDisplay(nullptr);
-        if (!display) throw Exception("Cannot open the display");
-        fl_open_display(display);
-    }
+    if (!fl_display) fl_open_display(OpenDisplay());
     return std::make_unique<FlDialog>(design);
 }
