@@ -2,9 +2,12 @@
 # Sourced after lib.sh by the dialog's gui tests: where its controls are, and how to find and
 # drive its window.
 
-# Client coordinates of the middle of the mute check box and of the OK button.
+# Client coordinates of the middle of the mute check box and of the OK button, a point on the
+# web link and one on the bare background.
 MUTE_BOX=(32 80)
 OK_BUTTON=(253 173)
+WEB_LINK=(34 133)
+BACKGROUND=(200 60)
 
 # dialog_by TITLE DEADLINE: true when a window named "Setup [TITLE]" shows by DEADLINE; its
 # id is then in $dialog.
@@ -52,4 +55,10 @@ setup_mute_is() {
         cat "$1" >&2 2>/dev/null
         return 1
     }
+}
+# pointer_at WINDOW X Y: moves the pointer there and prints its shape once it has settled.
+pointer_at() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    sleep 0.3
+    "$XHELPER" pointer shape
 }
