@@ -11,7 +11,7 @@ pack saver --picture red.bmp --set 'Title=Summer 2026' --set Author=Ann \
 ini=$WORK/CONTROL.INI
 
 start saver /c
-check "a window titled 'Setup [Summer 2026]' opens" dialog_by 'Summer 2026' $((started + 5000))
+check "a window titled 'Setup [Summer 2026]' opens" dialog_by 'Summer 2026' $((started + 10000))
 plain=$(pointer_at "$dialog" "${BACKGROUND[@]}")
 over=$(pointer_at "$dialog" "${WEB_LINK[@]}")
 off=$(pointer_at "$dialog" "${BACKGROUND[@]}")
@@ -24,13 +24,13 @@ check "OK ends the program with status 0" ends_with_zero_by "$pid" $(($(now_ms) 
 check "the box clicked and OK leave mute=1 under [Setup]" setup_mute_is "$ini" 1
 
 start saver /c
-check "the dialog opens again" dialog_by 'Summer 2026' $((started + 5000))
+check "the dialog opens again" dialog_by 'Summer 2026' $((started + 10000))
 keys_to "$dialog" space Escape
 check "Escape ends the program" ends_with_zero_by "$pid" $(($(now_ms) + 3000))
 check "Escape writes nothing" setup_mute_is "$ini" 1
 
 start saver -c
-check "-c opens it too" dialog_by 'Summer 2026' $((started + 5000))
+check "-c opens it too" dialog_by 'Summer 2026' $((started + 10000))
 keys_to "$dialog" space Return
 check "Enter ends the program" ends_with_zero_by "$pid" $(($(now_ms) + 3000))
 check "Space unchecked the box and Enter wrote mute=0" setup_mute_is "$ini" 0

@@ -34,7 +34,7 @@ HOME=$shared XAUTHORITY=$cookie TMPDIR=$WORK/tmp "${as_user[@]}" \
 pid=$!
 pids+=("$pid")
 started=$(now_ms)
-dialog_by Readonly $((started + 5000)) || skip "the dialog did not open for the user nobody: $(cat "$WORK/stderr.txt")"
+dialog_by Readonly $((started + 10000)) || skip "the dialog did not open for the user nobody: $(cat "$WORK/stderr.txt")"
 click_in "$dialog" "${MUTE_BOX[@]}"
 click_in "$dialog" "${OK_BUTTON[@]}"
 

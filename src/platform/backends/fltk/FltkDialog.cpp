@@ -9,8 +9,8 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
-#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -238,15 +238,15 @@ class FlDialog final : public TDialogWindow {
 };
 
 // A busy X server turns connections away now and then (its queue of them is full), so a
-// refusal is tried again for a little while before it counts.
+// refusal counts only once it has lasted a second.
 Display* OpenDisplay() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) throw Exception("No display");
     for (int attempt = 0; attempt < 20; ++attempt) {
-        errno = 0;
-        if (Display* display = XOpenDisplay(nullptr)) return display;
-        if (errno != EAGAIN && errno != ECONNRESET && errno != ECONNREFUSED) break;
+        if (Display* display = XOpenDisplay(name)) return display;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    throw Exception("Cannot open the display");
+    throw Exception(std::string("Cannot open the display ") + name);
 }
 
 }  // namespace
