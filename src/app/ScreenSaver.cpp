@@ -13,6 +13,7 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/system/Stream.h"
 #include "saver/uScreenSaver.h"
+#include "setup/uSetup.h"
 
 namespace {
 
@@ -27,14 +28,9 @@ std::string_view FileNameOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Until the dialog arrives: an empty window that any key or a close request ends.
-void RunConfigure() {
-    TWindow window;
-    window.SetBounds(0, 0, 400, 200);
-    window.OnKeyDown = [&window](TObject*, TKey&, TShiftState) { window.Close(); };
-    Application.SetMainForm(&window);
-    window.Show();
-    Application.Run();
+void RunConfigure(const std::string& programFile) {
+    TfrmSetup form(programFile);
+    form.ShowModal();
 }
 
 void RunSaver(const std::string& programFile) {
@@ -137,7 +133,7 @@ int RunScreenSaver(const std::vector<std::string>& args, std::string programFile
         if (SaverMode == smPreview)
             RunPreview(second, programFile);
         else if (SaverMode == smConfigure)
-            RunConfigure();
+            RunConfigure(programFile);
         else
             RunSaver(programFile);
     } catch (const std::exception&) {

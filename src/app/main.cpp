@@ -5,6 +5,8 @@
 
 #include "app/ScreenSaver.h"
 #include "platform/app/Application.h"
+#include "platform/app/Dialog.h"
+#include "platform/backends/fltk/FltkDialog.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/backends/sdl/X11EmbedBackend.h"
 #include "Version.h"
@@ -48,5 +50,6 @@ int main(int argc, char** argv) {
         std::cerr << "tolvex: " << e.what() << "\n";
         return 1;
     }
+    SetDialogToolkit(std::make_unique<TFltkDialogToolkit>());
     return RunScreenSaver(args);
 }

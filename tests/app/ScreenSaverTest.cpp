@@ -7,6 +7,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Timer.h"
 #include "platform/app/Window.h"
+#include "platform/backends/headless/HeadlessDialog.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/system/Errors.h"
 #include "platform/system/SingleInstance.h"
@@ -22,6 +23,14 @@ std::string SaverWithRedPicture() {
     std::ostringstream out;
     TContentBuilder builder(out, "PROGRAM");
     builder.AddPicture(WriteImageStream("TBitmap", EncodeBmp(*SolidBitmap(8, 6, clRed))), "r.bmp");
+    builder.Finish();
+    return out.str();
+}
+
+std::string SaverTitled(const std::string& title) {
+    std::ostringstream out;
+    TContentBuilder builder(out, "PROGRAM");
+    builder.Settings.Title = title;
     builder.Finish();
     return out.str();
 }
@@ -151,4 +160,20 @@ TEST(EntryPoint, ASecondCopyEndsAtOnceButThePasswordChangeIsNeverRefused) {
     }
     EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "5"}, file.Path()), 0);
     EXPECT_NE(host->Drawn, nullptr) << "once the first copy has gone";
+}
+
+TEST(EntryPoint, TheConfigureModeShowsTheDialogOfTheSaverFile) {
+    HeadlessApp app;
+    const TTempFile file(SaverTitled("Summer"));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"tolvex", "/c"}, std::vector<std::string>{"tolvex"}}) {
+        auto owned = std::make_unique<THeadlessDialogToolkit>();
+        THeadlessDialogToolkit& toolkit = *owned;
+        SetDialogToolkit(std::move(owned));
+        std::string shown;
+        toolkit.User = [&](THeadlessDialogWindow& w) { shown = w.Caption(); };
+        EXPECT_EQ(RunScreenSaver(args, file.Path()), 0);
+        EXPECT_EQ(shown, "Setup [Summer]") << args.size() << " arguments";
+        SetDialogToolkit(nullptr);
+    }
 }

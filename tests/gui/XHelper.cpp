@@ -5,6 +5,8 @@
 //                              obeys "unmap" and "destroy" lines on stdin; ends at EOF
 //   gui_xhelper pointer        prints "hidden" when the pointer's image has no visible pixel,
 //                              else "shown"
+//   gui_xhelper pointer shape  prints the size and a digest of the pointer's image, which
+//                              tells one pointer shape from another
 //   gui_xhelper watch X Y S    for S seconds, prints "MS RRGGBB" whenever the screen's pixel at
 //                              (X, Y) changes, MS counted from the helper's start
 #include <X11/Xlib.h>
@@ -12,6 +14,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -78,7 +81,7 @@ int Host(int width, int height, int x, int y) {
     return 0;
 }
 
-int Pointer() {
+int Pointer(bool shape) {
     const DisplayPtr display = Open();
     int event, error;
     if (!XFixesQueryExtension(display.get(), &event, &error))
@@ -86,9 +89,15 @@ int Pointer() {
     const std::unique_ptr<XFixesCursorImage, XFreer> image(XFixesGetCursorImage(display.get()));
     if (!image) throw std::runtime_error("no pointer image");
     bool visible = false;
-    for (int i = 0; i < image->width * image->height; ++i)
+    std::uint64_t digest = 14695981039346656037u;  // FNV-1a over the pixels
+    for (int i = 0; i < image->width * image->height; ++i) {
         visible = visible || (image->pixels[i] >> 24) != 0;
-    std::cout << (visible ? "shown" : "hidden") << std::endl;
+        digest = (digest ^ static_cast<std::uint32_t>(image->pixels[i])) * 1099511628211u;
+    }
+    if (shape)
+        std::cout << image->width << 'x' << image->height << ' ' << std::hex << digest << std::endl;
+    else
+        std::cout << (visible ? "shown" : "hidden") << std::endl;
     return 0;
 }
 
@@ -123,10 +132,12 @@ int main(int argc, char** argv) {
         if (command == "host" && argc == 6)
             return Host(std::stoi(argv[2]), std::stoi(argv[3]), std::stoi(argv[4]),
                         std::stoi(argv[5]));
-        if (command == "pointer" && argc == 2) return Pointer();
+        if (command == "pointer" && argc == 2) return Pointer(false);
+        if (command == "pointer" && argc == 3 && std::string(argv[2]) == "shape")
+            return Pointer(true);
         if (command == "watch" && argc == 5)
             return Watch(std::stoi(argv[2]), std::stoi(argv[3]), std::stod(argv[4]));
-        std::cerr << "usage: gui_xhelper host W H X Y | pointer | watch X Y SECONDS\n";
+        std::cerr << "usage: gui_xhelper host W H X Y | pointer [shape] | watch X Y SECONDS\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "gui_xhelper: " << e.what() << "\n";

@@ -52,6 +52,8 @@ std::int32_t IniReadInteger(const std::string& file, const std::string& section,
 bool IniWriteString(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& value) {
     CSimpleIniA ini;
+    // "key=value", as the private-profile routines write it and other readers expect.
+    ini.SetSpaces(false);
     // A file we cannot read would be lost by writing it anew.
     if (LoadIni(file, ini) == Load::Failed) return false;
     if (ini.SetValue(section.c_str(), key.c_str(), value.c_str()) < 0) return false;

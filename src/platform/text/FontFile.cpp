@@ -22,13 +22,10 @@ FcConfig* OwnConfig() {
     return config.get();
 }
 
-}  // namespace
-
-TFontFile FallbackFontFile() { return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0}; }
-
-TFontFile MatchFontFile(std::string_view family) {
+// fontconfig's best match for a family name, scalable faces only; null when it has none.
+PatternPtr BestMatch(std::string_view family) {
     FcConfig* const config = OwnConfig();
-    if (!config) return FallbackFontFile();
+    if (!config) return nullptr;
     // Built by hand rather than parsed, so that '-' or ':' in a name stay part of it.
     const PatternPtr pattern(FcPatternCreate());
     const std::string name(family);
@@ -37,14 +34,30 @@ TFontFile MatchFontFile(std::string_view family) {
                             reinterpret_cast<const FcChar8*>(name.c_str())) ||
         !FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue) ||
         !FcConfigSubstitute(config, pattern.get(), FcMatchPattern))
-        return FallbackFontFile();
+        return nullptr;
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    const PatternPtr match(FcFontMatch(config, pattern.get(), &result));
+    return PatternPtr(FcFontMatch(config, pattern.get(), &result));
+}
+
+}  // namespace
+
+TFontFile FallbackFontFile() { return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0}; }
+
+TFontFile MatchFontFile(std::string_view family) {
+    const PatternPtr match = BestMatch(family);
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
         return FallbackFontFile();
     int index = 0;
     if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch) index = 0;
     return {reinterpret_cast<const char*>(file), index};
+}
+
+std::string MatchFontFamily(std::string_view family) {
+    const PatternPtr match = BestMatch(family);
+    FcChar8* name = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &name) != FcResultMatch || !name)
+        return "DejaVu Sans";
+    return reinterpret_cast<const char*>(name);
 }

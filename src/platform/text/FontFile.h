@@ -16,3 +16,7 @@ TFontFile FallbackFontFile();
 // fontconfig's best match for a family name; the fallback when it has none. Not thread-safe:
 // callers hold the faces' lock.
 TFontFile MatchFontFile(std::string_view family);
+
+// The family name of that best match ("DejaVu Sans" when there is none), for toolkits that
+// take a family rather than a file. Not thread-safe either.
+std::string MatchFontFamily(std::string_view family);

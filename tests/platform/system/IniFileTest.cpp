@@ -57,9 +57,10 @@ TEST(IniFile, WritingOneKeyKeepsEverythingElse) {
     EXPECT_EQ(IniReadString(ini.file, "Setup", "volume"), "3");
     EXPECT_EQ(IniReadString(ini.file, "Display", "width"), "800");
     EXPECT_NE(ini.Read().find("; made by hand"), std::string::npos) << ini.Read();
-    // Only one mute key stands in the file.
+    // One mute line stands in the file, written without blanks around "=".
     const std::string text = ini.Read();
-    EXPECT_EQ(text.find("ute="), text.rfind("ute=")) << text;
+    EXPECT_NE(text.find("\nmute=1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ute"), text.rfind("ute")) << text;
 }
 
 TEST(IniFile, WritingCreatesAMissingFile) {
