@@ -20,15 +20,6 @@ dialog_by() {
         sleep 0.1
     done
 }
-# true_by DEADLINE COMMAND...: true when the command succeeds by DEADLINE.
-true_by() {
-    local deadline=$1
-    shift
-    until "$@"; do
-        [ "$(now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
 # window_named NAME: true when a visible window of that exact name exists.
 window_named() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 # click_in WINDOW X Y

@@ -5,32 +5,17 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/setup-lib.sh"
 
-as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-"${as_user[@]}" true 2>/dev/null || skip "cannot run a program as the user nobody"
-
-# A folder nobody may read but not write: $WORK itself is private to the test's user.
-shared=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-gui-shared-XXXXXX")
-trap 'cleanup; rm -rf "$shared"' EXIT
-chmod 755 "$shared"
-"${as_user[@]}" touch "$shared/probe" 2>/dev/null && skip "nobody can write to $shared"
+public_folder
+# $PUBLIC is the test's own: nobody may read it but not write in it.
+"${AS_NOBODY[@]}" touch "$PUBLIC/probe" 2>/dev/null && skip "nobody can write to $PUBLIC"
 
 picture red 64x48 '#ff0000'
 pack saver --picture red.bmp --set Title=Readonly
-cp "$WORK/saver" "$shared/saver"
-chmod 755 "$shared/saver"
-cookie=
-if [ -n "${XAUTHORITY:-}" ]; then
-    cookie=$shared/cookie
-    xauth -f "$XAUTHORITY" extract - "$DISPLAY" | xauth -q -f "$cookie" merge - 2>/dev/null
-    chown nobody "$cookie"
-fi
+cp "$WORK/saver" "$PUBLIC/saver"
+chmod 755 "$PUBLIC/saver"
 
-HOME=$shared XAUTHORITY=$cookie TMPDIR=$WORK/tmp "${as_user[@]}" \
-    env -u XDG_RUNTIME_DIR "$shared/saver" /c 2>>"$WORK/stderr.txt" &
+HOME=$PUBLIC/home XAUTHORITY=$COOKIE TMPDIR=$PUBLIC/home/tmp "${AS_NOBODY[@]}" \
+    env -u XDG_RUNTIME_DIR "$PUBLIC/saver" /c 2>>"$WORK/stderr.txt" &
 pid=$!
 pids+=("$pid")
 started=$(now_ms)
@@ -38,7 +23,7 @@ dialog_by Readonly $((started + 10000)) || skip "the dialog did not open for the
 click_in "$dialog" "${MUTE_BOX[@]}"
 click_in "$dialog" "${OK_BUTTON[@]}"
 
-message="Unable to write to $shared/CONTROL.INI."
+message="Unable to write to $PUBLIC/CONTROL.INI."
 reported() { grep -qxF "$message" "$WORK/stderr.txt"; }
 no_box() { ! window_named Tolvex; }
 check "OK reports '$message'" true_by $(($(now_ms) + 3000)) reported
@@ -48,7 +33,7 @@ box=$(xdotool search --onlyvisible --name '^Tolvex$' | head -n1)
 check "the error box closes on Enter" true_by $(($(now_ms) + 3000)) no_box
 check "the program goes on" running "$pid"
 check "with the dialog open" dialog_by Readonly $(($(now_ms) + 1000))
-check "and no CONTROL.INI" eval '[ ! -e "$shared/CONTROL.INI" ]'
+check "and no CONTROL.INI" eval '[ ! -e "$PUBLIC/CONTROL.INI" ]'
 keys_to "$dialog" Escape
 check "Escape then ends it" ends_with_zero_by "$pid" $(($(now_ms) + 3000))
 finish
