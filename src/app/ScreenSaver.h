@@ -18,8 +18,8 @@ std::uint64_t ParseWindowId(std::string_view argument);
 
 // The window a screen-saver daemon gives the saver to draw in: after "-root" the one that
 // `daemonWindow` (the daemon's XSCREENSAVER_WINDOW, null when unset) names, else the root
-// window (0); after "-window-id" the next argument (either with two dashes too). None for every other command line, which
-// goes through the mode table. Throws for an id that is not one.
+// window (0); after "-window-id" the next argument (either with two dashes too). None for every
+// other command line, which goes through the mode table. Throws for an id that is not one.
 std::optional<std::uint64_t> DaemonWindow(const std::vector<std::string>& args,
                                           const char* daemonWindow);
 

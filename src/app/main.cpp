@@ -3,13 +3,13 @@
 #include <iostream>
 #include <memory>
 
+#include "Version.h"
 #include "app/ScreenSaver.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialog.h"
 #include "platform/backends/fltk/FltkDialog.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/backends/sdl/X11EmbedBackend.h"
-#include "Version.h"
 
 namespace {
 
