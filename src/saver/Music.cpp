@@ -1,8 +1,5 @@
 // The music: the next piece in list order, at random, or one piece over and over.
-#include <filesystem>
-
 #include "content/Extraction.h"
-#include "platform/system/IniFile.h"
 #include "platform/system/Random.h"
 #include "saver/uScreenSaver.h"
 
@@ -28,10 +25,4 @@ void TfrmScrn::mpSaverNotify(TObject*) {
     mpSaver.Stop();
     PlayNextSound();
     mpSaver.SetNotify(true);
-}
-
-bool MuteSetting(const std::string& programFile, bool fallback) {
-    const auto dir = std::filesystem::absolute(programFile).parent_path();
-    const std::string ini = JoinDirFile(dir.string(), "CONTROL.INI");
-    return IniReadInteger(ini, "Setup", "mute", fallback ? 1 : 0) != 0;
 }

@@ -4,6 +4,7 @@
 
 #include "content/ContentFile.h"
 #include "content/Extraction.h"
+#include "content/MuteSetting.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
 #include "platform/system/Random.h"
@@ -98,7 +99,7 @@ void TfrmScrn::StartUp() {
         logo = file->ReadImageAt(Settings->LogoFilePosition);
     if (logo) SetUpLogo(*logo);
 
-    Settings->lMute = MuteSetting(programFile_, Settings->lMute);
+    Settings->lMute = ReadMuteSetting(programFile_, Settings->lMute);
     if (Settings->Ver == "photo") {
         SlideView.SetColor(Settings->Background);
         if (Settings->SoundRandom == 3) SoundIndex = Random(Settings->SndCount());

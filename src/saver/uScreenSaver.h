@@ -19,9 +19,6 @@ inline constexpr std::uint32_t WM_ENDSHOW = WM_USER + 2;    // $0402
 // Mouse-move events still to be ignored after an exit attempt.
 extern std::int32_t MouseSkipCount;
 
-// The mute setting in "CONTROL.INI" beside `programFile`; `fallback` where there is none.
-bool MuteSetting(const std::string& programFile, bool fallback);
-
 // The saver window: full screen and topmost, showing the pictures of its program file one
 // after another through SlideView, with the logo above them, until an allowed exit.
 class TfrmScrn : public TWindow {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "content/ContentFile.h"
+#include "content/MuteSetting.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/ShellOpen.h"
 #include "platform/system/Text.h"
@@ -51,12 +52,6 @@ TDialogControlDesign Boxed(TDialogControlKind kind, int left, int top, int width
             .Font = {}};
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Language files are written by hand: UTF-8 when they are valid as such, else the 8-bit
 // text of the original platform.
 std::string LanguageText(const std::string& bytes) {
@@ -93,7 +88,7 @@ TfrmSetup::TfrmSetup(std::string programFile)
         link->OnMouseLeave = [this] { lblEmailMouseLeave(); };
     }
 
-    const std::string language = JoinDirFile(DirectoryOf(programFile_), "tolvex.ini");
+    const std::string language = BesideProgram(programFile_, "tolvex.ini");
     std::error_code error;
     if (!std::filesystem::exists(language, error)) return;
     const std::array<std::pair<TDialogControl*, std::pair<const char*, const char*>>, 6> captions =
@@ -109,17 +104,13 @@ TfrmSetup::TfrmSetup(std::string programFile)
     }
 }
 
-std::string TfrmSetup::ControlIniPath() const {
-    return JoinDirFile(DirectoryOf(programFile_), "CONTROL.INI");
-}
-
 void TfrmSetup::FormShow() {
     try {
         TContentFile file(programFile_);
         const std::unique_ptr<TSSFileLocations> settings = file.ReadSettings();
         if (!settings) return;
         // Checking the box counts as a change, so OK writes the setting back.
-        if (IniReadInteger(ControlIniPath(), "Setup", "mute", 0) != 0) {
+        if (ReadMuteSetting(programFile_, false)) {
             cbMute.SetChecked(true);
             changed_ = true;
         }
@@ -150,9 +141,8 @@ void TfrmSetup::FormKey(TDialogKey key) {
 
 void TfrmSetup::OKButtonClick() {
     if (changed_) {
-        const std::string ini = ControlIniPath();
-        if (!IniWriteString(ini, "Setup", "mute", cbMute.Checked() ? "1" : "0")) {
-            Window->ShowError(WithFullStop("Unable to write to " + ini));
+        if (!WriteMuteSetting(programFile_, cbMute.Checked())) {
+            Window->ShowError(WithFullStop("Unable to write to " + MuteSettingFile(programFile_)));
             return;
         }
     }

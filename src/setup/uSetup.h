@@ -28,7 +28,6 @@ class TfrmSetup {
 
     // The mute check box has changed state since the dialog was made.
     bool Changed() const { return changed_; }
-    std::string ControlIniPath() const;
 
     // Opens a link's address; the desktop's opener unless replaced.
     std::function<void(const std::string&)> OpenAddress;

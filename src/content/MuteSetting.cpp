@@ -1,0 +1,24 @@
+#include "content/MuteSetting.h"
+
+#include "content/uGlobals.h"
+#include "platform/system/IniFile.h"
+
+std::string BesideProgram(const std::string& programFile, std::string_view name) {
+    const std::size_t slash = programFile.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : programFile.substr(0, slash);
+    return JoinDirFile(dir, name);
+}
+
+std::string MuteSettingFile(const std::string& programFile) {
+    return BesideProgram(programFile, "CONTROL.INI");
+}
+
+bool ReadMuteSetting(const std::string& programFile, bool fallback) {
+    return IniReadInteger(MuteSettingFile(programFile), "Setup", "mute", fallback ? 1 : 0) != 0;
+}
+
+bool WriteMuteSetting(const std::string& programFile, bool muted) {
+    return IniWriteString(MuteSettingFile(programFile), "Setup", "mute", muted ? "1" : "0");
+}
