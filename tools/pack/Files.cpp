@@ -35,20 +35,6 @@ class TemporaryFile {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
-    std::error_code error;
-    if (fs::is_directory(path, error)) throw Exception(path + ": is a directory");
-    // In one read: the program alone is megabytes.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw Exception(path + ": " + std::strerror(errno));
-    const std::streamoff size = in.tellg();
-    if (size < 0) throw Exception(path + ": read error");
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size) || in.gcount() != size) throw Exception(path + ": read error");
-    return bytes;
-}
-
 void WriteOutputFile(const std::string& output, const std::function<void(std::ostream&)>& write,
                      fs::perms mode) {
     const fs::path target(output);

@@ -4,8 +4,7 @@
 #include <ostream>
 #include <string>
 
-// The whole of a file; throws Exception naming the path when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
+#include "platform/system/Stream.h"  // ReadWholeFile
 
 // What a saver file is given: everyone may read and run it.
 inline constexpr std::filesystem::perms ExecutableMode =

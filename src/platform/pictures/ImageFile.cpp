@@ -10,6 +10,7 @@
 #include "platform/pictures/JpegImage.h"
 #include "platform/pictures/PngFile.h"
 #include "platform/system/Errors.h"
+#include "platform/system/Stream.h"
 #include "platform/system/Text.h"
 
 namespace {
@@ -32,17 +33,6 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void ThrowFileError(const std::string& path) {
     throw Exception(path + ": " + std::strerror(errno));
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    const File file(std::fopen(path.c_str(), "rb"));
-    if (!file) ThrowFileError(path);
-    std::string bytes;
-    char block[1 << 16];
-    std::size_t count = 0;
-    while ((count = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, count);
-    if (std::ferror(file.get())) ThrowFileError(path);
-    return bytes;
 }
 
 bool EndsWithBmp(const std::string& path) {

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 std::int64_t TStream::Remaining() const { return std::max<std::int64_t>(0, Size() - position_); }
 
@@ -99,4 +102,27 @@ std::string OwnExecutablePath() {
         }
         path.resize(path.size() * 2);
     }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw Exception(path + ": " + std::strerror(EISDIR));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Exception(path + ": " + std::strerror(errno));
+    // In one read where the size is known (the program alone is megabytes); a pipe has none
+    // and is read as it comes.
+    const std::uintmax_t size = std::filesystem::is_regular_file(path, error)
+                                    ? std::filesystem::file_size(path, error)
+                                    : static_cast<std::uintmax_t>(-1);
+    std::string bytes;
+    if (error || size == static_cast<std::uintmax_t>(-1)) {
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    } else {
+        bytes.resize(size);
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) throw Exception(path + ": read error");
+    return bytes;
 }

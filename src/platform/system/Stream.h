@@ -83,5 +83,9 @@ class TStringStream final : public TStream {
     std::string bytes_;
 };
 
+// The whole of a file in one read; throws Exception naming the path when it cannot be read
+// (a directory among them).
+std::string ReadWholeFile(const std::string& path);
+
 // The path of the running program's own file (/proc/self/exe resolved).
 std::string OwnExecutablePath();
