@@ -54,7 +54,7 @@ std::optional<ListLines> FindList(const Lines& lines) {
         const std::string_view rest = Trim(line.substr(8));
         if (!rest.starts_with(':')) continue;
         std::size_t end = i + 1;
-        while (end - 1 < lines.size() && Continues(lines[end - 1]) && end < lines.size()) ++end;
+        while (end < lines.size() && Continues(lines[end - 1])) ++end;
         return ListLines{i, end, lines[i].find(':') + 1};
     }
     return std::nullopt;

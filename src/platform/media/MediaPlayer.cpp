@@ -44,7 +44,6 @@ void TMediaPlayer::Notified(std::uint32_t delay) {
 void TMediaPlayer::CutShortPendingPlay() {
     if (play_ == 0) return;
     play_ = 0;
-    output_->Stop();
     if (notifyPending_) {
         notifyPending_ = false;
         Notified();

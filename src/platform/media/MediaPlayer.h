@@ -41,7 +41,8 @@ class TMediaPlayer : public TComponent {
     // pause that keeps pieces failing at once from starting again and again.
     void Notified(std::uint32_t delay = 0);
     void PlayEnded(std::uint64_t play);
-    // Stops the play in progress and tells of its end if it asked for that.
+    // Forgets the play in progress, which the output's next command stops, and tells of its
+    // end if it asked for that.
     void CutShortPendingPlay();
 
     std::unique_ptr<TMusicOutput> output_;

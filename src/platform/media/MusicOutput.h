@@ -14,12 +14,12 @@ class EMediaError : public Exception {
 class TMusicOutput {
   public:
     virtual ~TMusicOutput() = default;
-    // Loads `file`, replacing the piece loaded before; throws EMediaError when the file cannot
-    // be opened or decoded.
+    // Stops what plays and loads `file`, replacing the piece loaded before; throws EMediaError
+    // when the file cannot be opened or decoded.
     virtual void Load(const std::string& file) = 0;
-    // Starts the loaded piece from its start without waiting; `ended` is called once, on any
-    // thread, when that play ends by itself or fails. Throws EMediaError when nothing is
-    // loaded or the device refuses.
+    // Stops what plays and starts the loaded piece from its start without waiting; `ended` is
+    // called once, on any thread, when that play ends by itself or fails. Throws EMediaError when
+    // nothing is loaded or the device refuses.
     virtual void Play(std::function<void()> ended) = 0;
     // Stops playing and returns once the device is silent; the stopped play's `ended` is not
     // called.

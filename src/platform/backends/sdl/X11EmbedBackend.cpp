@@ -72,14 +72,17 @@ void TX11EmbedBackend::ShowWindow(TWindow& window, bool visible) {
     pending_.push_back({.kind = TInputEvent::Kind::Activate, .window = window.Handle()});
 }
 
-void TX11EmbedBackend::Put(const TRect& area) {
-    if (!shown_) return;
+void TX11EmbedBackend::Put(std::span<const TRect> areas) {
+    if (!shown_ || areas.empty()) return;
     Display* d = x_->display.get();
+    // One look at the window and one wait for the server's answer for all of a frame.
     TErrorTrap trap(d);
     XWindowAttributes a{};
     if (XGetWindowAttributes(d, host_, &a)) {
-        const TPoint at{shown_->Left() + area.Left, shown_->Top() + area.Top};
-        PutBitmapArea(d, host_, a, shown_->Surface(), area, at);
+        for (const TRect& area : areas) {
+            const TPoint at{shown_->Left() + area.Left, shown_->Top() + area.Top};
+            PutBitmapArea(d, host_, a, shown_->Surface(), area, at);
+        }
     }
     if (trap.Failed())
         pending_.push_back({.kind = TInputEvent::Kind::CloseRequest, .window = shown_->Handle()});
@@ -87,8 +90,7 @@ void TX11EmbedBackend::Put(const TRect& area) {
 
 void TX11EmbedBackend::Present(TWindow& window, const TRegion& area) {
     if (&window != shown_) return;
-    for (const TRect& r : PresentRects(area, {0, 0, window.Width(), window.Height()}, PutOverhead))
-        Put(r);
+    Put(PresentRects(area, {0, 0, window.Width(), window.Height()}, PutOverhead));
 }
 
 void TX11EmbedBackend::Take() {
@@ -98,9 +100,10 @@ void TX11EmbedBackend::Take() {
         XNextEvent(d, &e);
         if (e.xany.window != host_ || !shown_) continue;
         if (e.type == Expose) {
-            Put({e.xexpose.x - shown_->Left(), e.xexpose.y - shown_->Top(),
-                 e.xexpose.x + e.xexpose.width - shown_->Left(),
-                 e.xexpose.y + e.xexpose.height - shown_->Top()});
+            const TRect exposed{e.xexpose.x - shown_->Left(), e.xexpose.y - shown_->Top(),
+                                e.xexpose.x + e.xexpose.width - shown_->Left(),
+                                e.xexpose.y + e.xexpose.height - shown_->Top()};
+            Put({&exposed, 1});
         } else if (e.type == ConfigureNotify) {
             size_ = {e.xconfigure.width, e.xconfigure.height};
         } else if (e.type == DestroyNotify) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 
 #include "platform/app/Backend.h"
 
@@ -41,7 +42,7 @@ class TX11EmbedBackend final : public TBackend {
 
   private:
     void Take();  // turns the X events waiting into input for the shown window
-    void Put(const TRect& area);
+    void Put(std::span<const TRect> areas);  // areas of the shown window's surface
 
     struct Connection;
     std::unique_ptr<Connection> x_;
