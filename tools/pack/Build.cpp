@@ -76,7 +76,7 @@ struct RecordedNames {
 RecordedNames ReadSettingsFile(TSSFileLocations& settings, const std::string& path) {
     nlohmann::ordered_json json;
     try {
-        json = nlohmann::ordered_json::parse(ReadWholeFile(path));
+        json = nlohmann::ordered_json::parse(ReadWholeFile(path, kTextFileLimit));
     } catch (const nlohmann::json::parse_error& e) {
         throw Exception(path + ": not valid JSON (" + e.what() + ")");
     }
@@ -126,7 +126,7 @@ std::string DefaultSaver() {
 
 void BuildSaverFile(const BuildOptions& options, std::ostream& log, bool showProgress) {
     const std::string program =
-        ReadWholeFile(options.Saver.empty() ? DefaultSaver() : options.Saver);
+        ReadWholeFile(options.Saver.empty() ? DefaultSaver() : options.Saver, kMediaFileLimit);
 
     // What is wrong with the settings or the list of inputs is found before any picture
     // is decoded.
@@ -165,9 +165,9 @@ void BuildSaverFile(const BuildOptions& options, std::ostream& log, bool showPro
         if (builder.Settings.PicCommaList.empty())
             throw Exception("no pictures: none of the files given could be read");
         for (const auto& path : options.Sounds)
-            builder.AddSound(ReadWholeFile(path), Filename(path));
+            builder.AddSound(ReadWholeFile(path, kMediaFileLimit), Filename(path));
         for (const auto& path : options.Flash)
-            builder.AddFlash(ReadWholeFile(path), Filename(path));
+            builder.AddFlash(ReadWholeFile(path, kMediaFileLimit), Filename(path));
         if (!logoStream.empty()) builder.AddLogo(logoStream, Filename(options.Logo));
         recorded.KeepIn(builder.Settings);
         builder.Finish();

@@ -36,7 +36,8 @@ struct ItemSpan {
 
 void ImportSaverFile(const std::string& oldPath, const std::string& output,
                      const std::string& program) {
-    const std::string programBytes = ReadWholeFile(program.empty() ? DefaultSaver() : program);
+    const std::string programBytes =
+        ReadWholeFile(program.empty() ? DefaultSaver() : program, kMediaFileLimit);
     TContentFile old(oldPath);
     const auto trailer = old.ReadTrailer();
     if (!trailer) throw Exception(oldPath + ": no content trailer (shorter than 40 bytes)");

@@ -121,7 +121,7 @@ StoredPicture Prepare(const std::string& bytes, const PictureOptions& options) {
 
 StoredPicture PreparePicture(const std::string& path, const PictureOptions& options) {
     UseVips();
-    const std::string bytes = ReadWholeFile(path);
+    const std::string bytes = ReadWholeFile(path, kMediaFileLimit);
     try {
         StoredPicture picture = Prepare(bytes, options);
         // Whatever is stored must open in the saver's own reader.

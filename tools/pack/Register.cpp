@@ -27,7 +27,7 @@ fs::path SettingsFile() {
 
 std::string ReadSettings(const fs::path& file) {
     std::error_code error;
-    return fs::exists(file, error) ? ReadWholeFile(file.string()) : std::string();
+    return fs::exists(file, error) ? ReadWholeFile(file.string(), kTextFileLimit) : std::string();
 }
 
 void WriteSettings(const fs::path& file, const std::string& text) {

@@ -42,7 +42,7 @@ bool EndsWithBmp(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<TBitmap> LoadImageFile(const std::string& path) {
-    const std::string bytes = ReadWholeFile(path);
+    const std::string bytes = ReadWholeFile(path, kMediaFileLimit);
     const auto format = std::find_if(
         std::begin(kFormats), std::end(kFormats),
         [&](const Format& f) { return std::string_view(bytes).starts_with(f.signature); });

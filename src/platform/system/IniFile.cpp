@@ -9,26 +9,26 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/system/Stream.h"
 #include "platform/system/Text.h"
 
 namespace {
 
 // Settings files are a few lines; anything far larger is not one of ours.
-constexpr std::streamoff MaxIniBytes = 1 << 20;
+constexpr std::uint64_t MaxIniBytes = 1 << 20;
 
 enum class Load { Missing, Loaded, Failed };
 
 Load LoadIni(const std::string& file, CSimpleIniA& ini) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return error ? Load::Failed : Load::Missing;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Load::Failed;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > MaxIniBytes) return Load::Failed;
-    in.seekg(0);
-    std::string data(static_cast<std::size_t>(size), '\0');
-    if (!in.read(data.data(), size)) return Load::Failed;
+    std::string data;
+    try {
+        // A FIFO or a device in the file's place is refused, never waited on.
+        data = ReadWholeFile(file, MaxIniBytes);
+    } catch (const Exception&) {
+        return Load::Failed;
+    }
     return ini.LoadData(data) < 0 ? Load::Failed : Load::Loaded;
 }
 

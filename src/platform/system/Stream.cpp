@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 std::int64_t TStream::Remaining() const { return std::max<std::int64_t>(0, Size() - position_); }
 
@@ -49,7 +46,8 @@ TFileStream::TFileStream(const std::string& path) : path_(path) {
     const auto fail = [&](const char* why) {
         throw Exception("Cannot open file \"" + path + "\": " + why);
     };
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO in the file's place must not hold the program at its start.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) fail(std::strerror(errno));
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -104,25 +102,47 @@ std::string OwnExecutablePath() {
     }
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        throw Exception(path + ": " + std::strerror(EISDIR));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Exception(path + ": " + std::strerror(errno));
-    // In one read where the size is known (the program alone is megabytes); a pipe has none
-    // and is read as it comes.
-    const std::uintmax_t size = std::filesystem::is_regular_file(path, error)
-                                    ? std::filesystem::file_size(path, error)
-                                    : static_cast<std::uintmax_t>(-1);
-    std::string bytes;
-    if (error || size == static_cast<std::uintmax_t>(-1)) {
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    } else {
-        bytes.resize(size);
-        in.read(bytes.data(), static_cast<std::streamsize>(size));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+namespace {
+
+// Opened without blocking (a FIFO would wait for a writer for ever) and kept only when it is a
+// regular file; the descriptor is closed by the caller.
+int OpenRegularFile(const std::string& path, struct stat& info) {
+    const auto fail = [&](const std::string& why) { throw Exception(path + ": " + why); };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail(std::strerror(errno));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool directory = S_ISDIR(info.st_mode);
+        ::close(fd);
+        fail(directory ? std::strerror(EISDIR) : "not a regular file");
     }
-    if (in.bad()) throw Exception(path + ": read error");
+    return fd;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, std::uint64_t limit) {
+    struct stat info {};
+    const int fd = OpenRegularFile(path, info);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > limit) {
+        ::close(fd);
+        throw Exception(path + ": too large (" + std::to_string(size) + " bytes, at most " +
+                        std::to_string(limit) + " expected)");
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw Exception(path + ": " + std::strerror(error));
+        }
+        if (got == 0) break;  // shrank while we read
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    bytes.resize(done);
     return bytes;
 }

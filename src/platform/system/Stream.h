@@ -83,9 +83,16 @@ class TStringStream final : public TStream {
     std::string bytes_;
 };
 
-// The whole of a file in one read; throws Exception naming the path when it cannot be read
-// (a directory among them).
-std::string ReadWholeFile(const std::string& path);
+// How much of each kind of outside file the programs read whole. Anything larger is not one
+// of its kind, and reading it would only exhaust memory.
+inline constexpr std::uint64_t kTextFileLimit = std::uint64_t{64} << 20;  // settings, INI, lists
+inline constexpr std::uint64_t kMediaFileLimit = std::uint64_t{2}
+                                                 << 30;  // pictures, sounds, programs
+
+// The whole of a regular file in one read, at most `limit` bytes. A FIFO, a device or a
+// directory is refused without blocking; every failure throws Exception naming the path and
+// the cause.
+std::string ReadWholeFile(const std::string& path, std::uint64_t limit);
 
 // The path of the running program's own file (/proc/self/exe resolved).
 std::string OwnExecutablePath();

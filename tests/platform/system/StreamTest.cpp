@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -96,6 +97,43 @@ TEST(FileStream, UnopenableFilesNameTheirPath) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
     }
+}
+
+// Every outside file is read through ReadWholeFile: what is not a regular file of a sane size
+// must be refused at once, naming the path and the cause, never waited on or read without end.
+TEST(ReadWholeFile, RefusesWhatIsNotABoundedRegularFile) {
+    const TempFile small(Pattern(1000));
+    EXPECT_EQ(ReadWholeFile(small.Path(), 1000), Pattern(1000));
+
+    char folder[] = "/tmp/tolvex-fifo-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    struct Case {
+        std::string path;
+        std::uint64_t limit;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {small.Path(), 999, "too large (1000 bytes, at most 999 expected)"},
+        {fifo, kTextFileLimit, "not a regular file"},
+        {"/dev/zero", kTextFileLimit, "not a regular file"},
+        {"/tmp", kTextFileLimit, "Is a directory"},
+        {"/nonexistent/tolvex-file", kTextFileLimit, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadWholeFile(c.path, c.limit);
+            ADD_FAILURE() << c.path << " was read";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.path + ": " + c.cause);
+        }
+    }
+    // The stream of the saver file must not wait on a FIFO either.
+    EXPECT_THROW(TFileStream stream(fifo), Exception);
+    ::unlink(fifo.c_str());
+    ::rmdir(folder);
 }
 
 TEST(OwnExecutablePath, NamesThisTestProgram) {
