@@ -197,3 +197,17 @@ true_by() {
         sleep 0.05
     done
 }
+
+# as_daemon_user COMMAND...: runs it as XScreenSaver's user (nobody, see public_folder), in
+# the daemon's environment.
+as_daemon_user() {
+    HOME=$PUBLIC/home XAUTHORITY=$COOKIE TMPDIR=$PUBLIC/home/tmp SDL_AUDIODRIVER=dummy \
+        "${AS_NOBODY[@]}" env -u XDG_RUNTIME_DIR "$@"
+}
+# start_daemon: the XScreenSaver daemon with $PUBLIC/home/.xscreensaver, answering.
+start_daemon() {
+    as_daemon_user xscreensaver -no-splash 2>>"$WORK/stderr.txt" &
+    pids+=($!)
+    answers() { as_daemon_user xscreensaver-command -time >/dev/null 2>&1; }
+    true_by $(($(now_ms) + 10000)) answers || skip "the daemon does not answer: $(cat "$WORK/stderr.txt")"
+}

@@ -27,15 +27,7 @@ HOME=$PUBLIC/home "$BIN/tolvex-pack" register "$PUBLIC/saver" >/dev/null ||
     fail "tolvex-pack register"
 chown nobody "$PUBLIC/home/.xscreensaver"
 
-# as_daemon_user COMMAND...: runs it as the daemon's user, in the daemon's environment.
-as_daemon_user() {
-    HOME=$PUBLIC/home XAUTHORITY=$COOKIE TMPDIR=$PUBLIC/home/tmp SDL_AUDIODRIVER=dummy \
-        "${AS_NOBODY[@]}" env -u XDG_RUNTIME_DIR "$@"
-}
-as_daemon_user xscreensaver -no-splash 2>>"$WORK/stderr.txt" &
-pids+=($!)
-answers() { as_daemon_user xscreensaver-command -time >/dev/null 2>&1; }
-true_by $(($(now_ms) + 10000)) answers || skip "the daemon does not answer: $(cat "$WORK/stderr.txt")"
+start_daemon
 
 saver_pid() { pgrep -u nobody -f "^$PUBLIC/saver" | head -n1; }
 as_daemon_user xscreensaver-command -activate >/dev/null

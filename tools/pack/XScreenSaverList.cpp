@@ -1,169 +1,329 @@
 #include "XScreenSaverList.h"
 
-#include <optional>
-#include <string_view>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <vector>
+
+#include "platform/system/Errors.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;  // each with its line end, if it had one
+constexpr std::size_t kNone = std::string_view::npos;
 
-Lines SplitLines(const std::string& text) {
-    Lines lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-        lines.push_back(text.substr(start, next - start));
-        start = next;
-    }
-    return lines;
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// The length of the line end at `i`: LF, CRLF or a bare CR; 0 when there is none.
+std::size_t LineEnd(std::string_view t, std::size_t i) {
+    if (i >= t.size()) return 0;
+    if (t[i] == '\n') return 1;
+    if (t[i] == '\r') return i + 1 < t.size() && t[i + 1] == '\n' ? 2 : 1;
+    return 0;
 }
-
-std::string Join(const Lines& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line;
-    return text;
-}
-
-std::string_view Body(std::string_view line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    return line;
-}
-
-bool Continues(std::string_view line) { return Body(line).ends_with('\\'); }
 
 std::string_view Trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-// Where the list's first line is and how far its value reaches (one past its last line).
-struct ListLines {
-    std::size_t first, end;
-    std::size_t valueStart;  // in the first line, after "programs:"
+// What the value holds last, before a point: nothing, an entry's text, or a separator.
+enum class Tail { kNothing, kEntry, kSeparator };
+
+struct Entry {
+    std::size_t start = 0, end = 0;  // raw: its first non-blank byte, past its last one
+    std::size_t lineStart = 0;       // of the line it starts on
+    bool alone = false;              // only blanks before it there, on a continued line
+    std::size_t sep = kNone;         // the "\n" ending it
+    bool spaceBeforeSep = false;     // a plain space right before that "\n"
+    std::string text;                // unescaped
 };
 
-std::optional<ListLines> FindList(const Lines& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = Trim(Body(lines[i]));
-        if (line.starts_with('*')) line.remove_prefix(1);
-        if (!line.starts_with("programs")) continue;
-        const std::string_view rest = Trim(line.substr(8));
-        if (!rest.starts_with(':')) continue;
-        std::size_t end = i + 1;
-        while (end < lines.size() && Continues(lines[end - 1])) ++end;
-        return ListLines{i, end, lines[i].find(':') + 1};
+struct List {
+    std::size_t valueStart = 0;     // just after the colon
+    std::size_t valueEnd = 0;       // the line end closing the value, or the end of the text
+    std::size_t lastLineStart = 0;  // of the value's last line
+    bool oneLine = true;            // the value never leaves the "programs:" line
+    bool lastLineBlank = false;
+    Tail tailBeforeLastLine = Tail::kNothing, tail = Tail::kNothing;
+    std::vector<Entry> entries;
+};
+
+// Reads the value from `valueStart` with the daemon's escapes, one pass.
+List ParseValue(std::string_view t, std::size_t lineStart, std::size_t valueStart) {
+    List list;
+    list.valueStart = valueStart;
+    std::size_t p = valueStart, line = lineStart, lastSpace = kNone;
+    bool blankLine = false;  // nothing but blanks so far on a continued line
+    Entry entry;
+    bool started = false;
+    const auto add = [&](char c, std::size_t from, std::size_t to) {
+        if (Blank(c)) {
+            if (started) entry.text += c;
+            return;
+        }
+        if (!started) {
+            started = true;
+            entry.start = from;
+            entry.lineStart = line;
+            entry.alone = !list.oneLine && blankLine;
+        }
+        entry.text += c;
+        entry.end = to;
+        list.tail = Tail::kEntry;
+        blankLine = false;
+    };
+    const auto finish = [&](std::size_t sep) {
+        if (started) {
+            entry.text.resize(Trim(entry.text).size());
+            entry.sep = sep;
+            entry.spaceBeforeSep = sep != kNone && lastSpace + 1 == sep;
+            list.entries.push_back(std::move(entry));
+        }
+        entry = Entry();
+        started = false;
+    };
+    while (p < t.size() && !LineEnd(t, p)) {
+        // A "\" that ends the file escapes nothing; what is added goes before it.
+        if (t[p] == '\\' && p + 1 == t.size()) break;
+        if (t[p] == '\\') {
+            if (const std::size_t n = LineEnd(t, p + 1)) {
+                p += 1 + n;
+                line = p;
+                list.oneLine = false;
+                blankLine = true;
+                list.tailBeforeLastLine = list.tail;
+            } else if (t[p + 1] == 'n') {
+                finish(p);
+                list.tail = Tail::kSeparator;
+                blankLine = false;
+                p += 2;
+            } else {
+                add(t[p + 1], p, p + 2);
+                p += 2;
+            }
+            continue;
+        }
+        if (t[p] == ' ') lastSpace = p;
+        add(t[p], p, p + 1);
+        ++p;
+    }
+    finish(kNone);
+    list.valueEnd = p;
+    list.lastLineStart = line;
+    list.lastLineBlank = !list.oneLine && blankLine;
+    return list;
+}
+
+// The first "programs:" or "*programs:" that starts a line, comments and continued lines of
+// other resources skipped.
+std::optional<List> FindList(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size()) {
+        std::size_t j = i;
+        while (j < t.size() && Blank(t[j])) ++j;
+        std::size_t k = j < t.size() && t[j] == '*' ? j + 1 : j;
+        if (t.substr(k).starts_with("programs")) {
+            k += 8;
+            while (k < t.size() && Blank(t[k])) ++k;
+            if (k < t.size() && t[k] == ':') return ParseValue(t, i, k + 1);
+        }
+        const bool comment = j < t.size() && (t[j] == '!' || t[j] == '#');
+        while (j < t.size()) {
+            if (const std::size_t n = LineEnd(t, j)) {
+                j += n;
+                break;
+            }
+            j += !comment && t[j] == '\\' && j + 1 < t.size()
+                     ? 1 + std::max<std::size_t>(LineEnd(t, j + 1), 1)
+                     : 1;
+        }
+        i = j;
     }
     return std::nullopt;
 }
 
 // The program an entry runs: past an optional "-" (disabled), an optional visual ("GL:") and
-// an optional quoted name, the first word.
-std::string_view CommandOf(std::string_view entry) {
-    entry = Trim(entry);
-    if (entry.starts_with('-')) entry = Trim(entry.substr(1));
-    const std::size_t colon = entry.find(':');
-    const std::size_t space = entry.find_first_of(" \t\"");
-    if (colon != std::string_view::npos && (space == std::string_view::npos || colon < space))
-        entry = Trim(entry.substr(colon + 1));
-    if (entry.starts_with('"')) {
-        const std::size_t close = entry.find('"', 1);
-        entry =
-            close == std::string_view::npos ? std::string_view() : Trim(entry.substr(close + 1));
+// an optional quoted name, the first word as sh reads it. Empty when the entry is malformed.
+std::string ProgramOf(std::string_view e) {
+    e = Trim(e);
+    if (e.starts_with('-')) e = Trim(e.substr(1));
+    const std::size_t colon = e.find(':');
+    const std::size_t stop = e.find_first_of(" \t\"'\\");
+    if (colon != kNone && (stop == kNone || colon < stop)) e = Trim(e.substr(colon + 1));
+    if (e.starts_with('"')) {
+        const std::size_t close = e.find('"', 1);
+        if (close == kNone) return {};
+        e = Trim(e.substr(close + 1));
     }
-    return entry.substr(0, entry.find_first_of(" \t"));
-}
-
-// The entries on one line of the list (its text without "programs:" and the final "\").
-std::vector<std::string_view> EntriesOn(std::string_view text) {
-    text = Body(text);
-    if (text.ends_with('\\')) text.remove_suffix(1);
-    std::vector<std::string_view> entries;
-    for (;;) {
-        const std::size_t sep = text.find("\\n");
-        const std::string_view entry = Trim(text.substr(0, sep));
-        if (!entry.empty()) entries.push_back(entry);
-        if (sep == std::string_view::npos) return entries;
-        text.remove_prefix(sep + 2);
+    std::string word;
+    for (std::size_t i = 0; i < e.size() && !Blank(e[i]); ++i) {
+        if (e[i] == '\'') {
+            const std::size_t close = e.find('\'', i + 1);
+            if (close == kNone) return {};
+            word.append(e.substr(i + 1, close - i - 1));
+            i = close;
+        } else if (e[i] == '"') {
+            for (++i; i < e.size() && e[i] != '"'; ++i) {
+                if (e[i] == '\\' && i + 1 < e.size() && std::strchr("$`\"\\", e[i + 1])) ++i;
+                word += e[i];
+            }
+            if (i == e.size()) return {};
+        } else if (e[i] == '\\' && i + 1 < e.size()) {
+            word += e[++i];
+        } else {
+            word += e[i];
+        }
     }
+    return word;
 }
 
-std::string_view ListText(const Lines& lines, const ListLines& list, std::size_t i) {
-    const std::string_view line = lines[i];
-    return i == list.first ? line.substr(list.valueStart) : line;
+struct Range {
+    std::size_t from, to;
+};
+
+// The bytes that go with entry `i`, so that what stays is still a well-formed list and an
+// entry WithEntry added leaves exactly what was there before.
+Range RemovalOf(std::string_view t, const List& list, std::size_t i) {
+    const Entry& e = list.entries[i];
+    std::size_t q = e.sep == kNone ? list.valueEnd : e.sep + 2;
+    while (q < list.valueEnd && Blank(t[q])) ++q;
+    const bool continues = q < list.valueEnd && t[q] == '\\' && LineEnd(t, q + 1);
+    const Entry* before = i > 0 ? &list.entries[i - 1] : nullptr;
+    // Back to the previous entry's "\n" (and the space WithEntry writes before it) when that
+    // is all there is between them.
+    const auto fromSeparatorBefore = [&](std::size_t from) {
+        if (!before || before->sep == kNone || before->sep + 2 != from) return from;
+        return before->sep - (before->spaceBeforeSep ? 1 : 0);
+    };
+    if (e.sep != kNone && (q != list.valueEnd || !e.alone)) {
+        // Followed by more: the entry's own lines when it has them to itself, else its text.
+        if (e.alone && continues) return {e.lineStart, q + 1 + LineEnd(t, q + 1)};
+        return {e.start, q};
+    }
+    if (e.alone) {
+        // The last lines of the value: the continuation that led to them goes too.
+        const std::size_t eol =
+            t[e.lineStart - 1] == '\n' && e.lineStart >= 2 && t[e.lineStart - 2] == '\r' ? 2 : 1;
+        const std::size_t backslash = e.lineStart - eol - 1;
+        return {e.sep == kNone ? fromSeparatorBefore(backslash) : backslash, list.valueEnd};
+    }
+    std::size_t from = e.start;
+    while (from > list.valueStart && Blank(t[from - 1])) --from;
+    const std::size_t back = fromSeparatorBefore(from);
+    return {back == from ? e.start : back, e.end};
 }
 
-std::string EntryLine(const std::string& name, const std::string& path) {
-    std::string quoted;
-    for (char c : name) quoted += c == '"' || c == '\\' ? '\'' : c;
-    return "  \"" + quoted + "\" " + path + " -root \\n";
+std::string Without(std::string_view t, const std::vector<Range>& ranges) {
+    std::string out;
+    out.reserve(t.size());
+    std::size_t at = 0;
+    for (const Range& r : ranges) {
+        out.append(t.substr(at, r.from - at));
+        at = r.to;
+    }
+    out.append(t.substr(at));
+    return out;
+}
+
+// sh takes these bare; anything else is quoted.
+bool PlainForShell(const std::string& path) {
+    for (char c : path)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("/._-+,=@%", c))
+            return false;
+    return !path.empty();
+}
+
+bool Control(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
 }
 
 }  // namespace
 
-bool ListsProgram(const std::string& settings, const std::string& path) {
-    const Lines lines = SplitLines(settings);
-    const auto list = FindList(lines);
-    if (!list) return false;
-    for (std::size_t i = list->first; i < list->end; ++i)
-        for (std::string_view entry : EntriesOn(ListText(lines, *list, i)))
-            if (CommandOf(entry) == path) return true;
-    return false;
-}
-
-std::string WithProgram(const std::string& settings, const std::string& name,
-                        const std::string& path) {
-    Lines lines = SplitLines(settings);
-    const auto list = FindList(lines);
-    const std::string entry = EntryLine(name, path);
-    if (!list) {
-        if (!lines.empty() && !lines.back().ends_with('\n')) lines.back() += '\n';
-        lines.push_back("programs:\t\\\n");
-        lines.push_back(entry + "\\\n");
-        lines.push_back("\n");
-        return Join(lines);
-    }
-    // The list ends on its last line; a blank one stays last, after the new entry.
-    std::string& last = lines[list->end - 1];
-    const bool blankEnd = list->end - 1 != list->first && Trim(Body(last)).empty();
-    if (blankEnd) {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(list->end - 1), entry + "\\\n");
+std::string ListEntry(const std::string& name, const std::string& path) {
+    for (char c : path)
+        if (Control(c))
+            throw Exception(
+                "the saver's path holds a line break or another control character, which "
+                "XScreenSaver's list cannot carry: rename its folder or file");
+    std::string line = "\"";
+    for (char c : name) line += Control(c) ? ' ' : c == '"' ? '\'' : c;
+    line += "\" ";
+    if (PlainForShell(path)) {
+        line += path;
     } else {
-        const std::string ending = last.substr(Body(last).size());
-        last = std::string(Body(last)) + " \\n\\" + (ending.empty() ? "\n" : ending);
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(list->end), entry + "\n");
+        line += '\'';
+        for (char c : path) line += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
+        line += '\'';
     }
-    return Join(lines);
+    line += " -root";
+    std::string escaped;
+    for (char c : line) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return escaped;
 }
 
-std::string WithoutProgram(const std::string& settings, const std::string& path) {
-    Lines lines = SplitLines(settings);
-    const auto list = FindList(lines);
-    if (!list) return settings;
-    std::size_t end = list->end;
-    for (std::size_t i = end; i-- > list->first + 1;) {
-        const auto entries = EntriesOn(lines[i]);
-        if (entries.empty()) continue;
-        bool ours = true;
-        for (std::string_view entry : entries) ours = ours && CommandOf(entry) == path;
-        if (!ours) continue;
-        const bool wasLast = i == end - 1;
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-        --end;
-        // The line before now ends the list: it must not continue into what follows.
-        if (wasLast) {
-            std::string& last = lines[end - 1];
-            const std::string ending = last.substr(Body(last).size());
-            std::string body(Body(last));
-            if (body.ends_with(" \\n\\"))
-                body.resize(body.size() - 4);
-            else if (body.ends_with('\\'))
-                body.pop_back();
-            last = body + ending;
-        }
+std::optional<std::size_t> ProgramPlace(std::string_view settings, const ProgramTest& isOurs) {
+    const auto list = FindList(settings);
+    if (!list) return std::nullopt;
+    for (std::size_t i = 0; i < list->entries.size(); ++i)
+        if (isOurs(ProgramOf(list->entries[i].text))) return i + 1;
+    return std::nullopt;
+}
+
+std::size_t ProgramCount(std::string_view settings, const ProgramTest& isOurs) {
+    const auto list = FindList(settings);
+    std::size_t count = 0;
+    if (list)
+        for (const Entry& e : list->entries) count += isOurs(ProgramOf(e.text));
+    return count;
+}
+
+std::string WithEntry(const std::string& settings, const std::string& entry,
+                      std::string_view defaults) {
+    std::string text = settings;
+    auto list = FindList(text);
+    if (!list) {
+        if (!text.empty() && text.back() != '\n') text += '\n';
+        const std::string value = defaults.empty() ? std::string("\t\\\n\n")
+                                  : defaults.ends_with('\n') || defaults.ends_with('\r')
+                                      ? std::string(defaults)
+                                      : std::string(defaults) + "\n";
+        list = FindList(text + "programs:" + value);
+        // A last line continued by "\" would swallow the new one: a blank line ends it.
+        if (!list) text += '\n';
+        text += "programs:" + value;
+        list = FindList(text);
+        if (!list) throw Exception("cannot add a program list to the settings");
     }
-    return Join(lines);
+    const std::string eol = LineEnd(text, list->valueEnd) == 2 ? "\r\n" : "\n";
+    if (list->lastLineBlank && list->tailBeforeLastLine != Tail::kEntry)
+        return text.insert(list->lastLineStart, "  " + entry + " \\n\\" + eol);
+    std::string added = list->tail == Tail::kEntry ? " \\n\\" : "\\";
+    added += eol + "  " + entry + (list->tail == Tail::kSeparator ? " \\n" : "");
+    return text.insert(list->valueEnd, added);
+}
+
+std::string WithoutProgram(const std::string& settings, const ProgramTest& isOurs) {
+    const auto list = FindList(settings);
+    if (!list || list->entries.empty()) return settings;
+    // Every entry but the last goes in one pass; the last one's bytes reach back into the
+    // entry before it, so it goes in a second pass over what is left.
+    std::vector<Range> ranges;
+    const std::size_t last = list->entries.size() - 1;
+    for (std::size_t i = 0; i < last; ++i)
+        if (isOurs(ProgramOf(list->entries[i].text)))
+            ranges.push_back(RemovalOf(settings, *list, i));
+    std::string text = ranges.empty() ? settings : Without(settings, ranges);
+    if (!isOurs(ProgramOf(list->entries[last].text))) return text;
+    const auto left = ranges.empty() ? list : FindList(text);
+    if (!left || left->entries.empty()) return text;
+    return Without(text, {RemovalOf(text, *left, left->entries.size() - 1)});
+}
+
+std::optional<std::string> ProgramsValue(std::string_view resources) {
+    const auto list = FindList(resources);
+    if (!list) return std::nullopt;
+    return std::string(resources.substr(
+        list->valueStart, list->valueEnd + LineEnd(resources, list->valueEnd) - list->valueStart));
 }
