@@ -7,6 +7,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The list of the daemon's own settings the fixture gives, as register writes it into a new
+// list, without its last line end.
+const std::string DaemonList = "programs:\t\\\n\t\tmaze --root\t\\n\\\n- GL:\tpipes --root\t\\n";
+
+// `text` as one word for sh.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 // A saver file named summer with the title Summer, a home of its own for the settings, and a
 // daemon's own list of two programs to start from.
 class RegisterTest : public PackToolTest {
@@ -24,7 +35,7 @@ class RegisterTest : public PackToolTest {
         entry = "  \"Tolvex: Summer\" " + Path("summer") + " -root \\n";
     }
     ToolRun Run(const std::string& command, const std::string& file) {
-        return Pack(command + " '" + file + "'",
+        return Pack(command + " " + Quoted(file),
                     "cd " + dir_.string() + " && HOME=" + Path("home") +
                         " TOLVEX_XSCREENSAVER_DEFAULTS=" + Path("app-defaults") + " ");
     }
@@ -115,15 +126,12 @@ TEST_F(RegisterTest, EveryShapeOfListKeepsItsOtherEntriesAndGetsBackItsBytes) {
         {"bare CR line ends", "lock:\tFalse\rprograms:\t\\\r  maze -root \\n\\\r\rfade: 1\r",
          "lock:\tFalse\rprograms:\t\\\r  maze -root \\n\\\r" + entry + "\\\n\rfade: 1\r", ""},
         {"a file ending in a bare CR, no list", "lock:\tFalse\r",
-         "lock:\tFalse\r\nprograms:\t\\\n\t\tmaze --root\t\\n\\\n- GL:\tpipes --root\t\\n\\\n" +
-             entry + "\n",
-         ""},
+         "lock:\tFalse\r\n" + DaemonList + "\\\n" + entry + "\n",
+         "lock:\tFalse\r\n" + DaemonList + "\n"},
         {"a programs: in a comment and in a continued line",
          "! programs: no\nother: a \\\nprograms: no\n",
-         "! programs: no\nother: a \\\nprograms: no\nprograms:\t\\\n\t\tmaze --root\t\\n\\\n- "
-         "GL:\tpipes --root\t\\n\\\n" +
-             entry.substr(0, entry.size() - 3) + " \\n\n",
-         ""},
+         "! programs: no\nother: a \\\nprograms: no\n" + DaemonList + "\\\n" + entry + "\n",
+         "! programs: no\nother: a \\\nprograms: no\n" + DaemonList + "\n"},
         {"the entry split over two lines",
          "programs:\t\\\n  \"Old\" \\\n  " + me + " -root \\n\\\n  maze -root \\n\\\n\n", "",
          "programs:\t\\\n  maze -root \\n\\\n\n"},
@@ -198,8 +206,7 @@ TEST_F(RegisterTest, PathsAndTitlesAreWrittenAsDataNeverAsSyntax) {
 TEST_F(RegisterTest, WithoutAFileTheDaemonsOwnListIsKept) {
     const ToolRun run = Run("register", Path("summer"));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Settings(),
-              "programs:\t\\\n\t\tmaze --root\t\\n\\\n- GL:\tpipes --root\t\\n\\\n" + entry + "\n");
+    EXPECT_EQ(Settings(), DaemonList + "\\\n" + entry + "\n");
     EXPECT_NE(run.out.find("xscreensaver-command -select 3`"), std::string::npos) << run.out;
     EXPECT_EQ(fs::status(Path("home/.xscreensaver")).permissions() & fs::perms::all,
               fs::perms(0644));
@@ -263,8 +270,9 @@ TEST_F(RegisterTest, SettingsItMayNotWriteAreRefusedAndLinksAndModesKept) {
             EXPECT_EQ(run.status, 1);
             EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
             fs::permissions(Path("home"), fs::perms(0755));
-            if (fs::is_regular_file(fs::symlink_status(Path("home/.xscreensaver"))))
+            if (fs::is_regular_file(fs::symlink_status(Path("home/.xscreensaver")))) {
                 EXPECT_EQ(Settings(), text);
+            }
             fs::remove(Path("home/.xscreensaver"));
         }
     }
