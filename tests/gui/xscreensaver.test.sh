@@ -14,6 +14,7 @@ cp "$WORK/saver" "$PUBLIC/saver"
 chmod 755 "$PUBLIC/saver"
 frame red '#0000ff' 400x300+312+234 '#ff0000'
 
+# A list of its own, empty, so that the saver is its first program (selected: 0).
 cat >"$PUBLIC/home/.xscreensaver" <<END
 timeout:	0:30:00
 lock:		False
@@ -22,6 +23,7 @@ fade:		False
 unfade:		False
 mode:		one
 selected:	0
+programs:
 END
 HOME=$PUBLIC/home "$BIN/tolvex-pack" register "$PUBLIC/saver" >/dev/null ||
     fail "tolvex-pack register"
