@@ -1,9 +1,10 @@
 // Unregister on a large ~/.xscreensaver (a list of `arg` KB, the saver listed in the middle
-// and at the end), against reading the same text line by line, the least any editor does.
+// and at the end), against splitting the same text into lines, the least a line-based editor does.
 // Time grows with the size as the baseline's does: 3.4 MB took 42 s when it was quadratic.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "XScreenSaverList.h"
 
@@ -33,19 +34,18 @@ void Unregister(benchmark::State& state) {
 void SplitLinesBaseline(benchmark::State& state) {
     const std::string text = LargeList(static_cast<std::size_t>(state.range(0)) << 10);
     for (auto _ : state) {
-        std::string copy;
-        copy.reserve(text.size());
+        std::vector<std::string> lines;
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
-            copy.append(text, at, end - at);
+            lines.emplace_back(text, at, end - at);
             at = end;
         }
-        benchmark::DoNotOptimize(copy);
+        benchmark::DoNotOptimize(lines);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
 }  // namespace
 
-BENCHMARK(Unregister)->Arg(850)->Arg(1700)->Arg(3400)->Unit(benchmark::kMillisecond);
-BENCHMARK(SplitLinesBaseline)->Arg(850)->Arg(1700)->Arg(3400)->Unit(benchmark::kMillisecond);
+BENCHMARK(Unregister)->Arg(850)->Arg(1700)->Arg(3400)->Arg(13600)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitLinesBaseline)->Arg(850)->Arg(1700)->Arg(3400)->Arg(13600)->Unit(benchmark::kMillisecond);

@@ -36,9 +36,12 @@ struct Entry {
     bool alone = false;              // only blanks before it there, on a continued line
     std::size_t sep = kNone;         // the "\n" ending it
     bool spaceBeforeSep = false;     // a plain space right before that "\n"
-    std::string text;                // unescaped
 };
 
+// Called with each entry as it is read, and its unescaped text; the text is gone afterwards.
+using EntryVisitor = std::function<void(const Entry&, std::string_view text)>;
+
+// What the list is as a whole; its entries went to the visitor.
 struct List {
     std::size_t valueStart = 0;     // just after the colon
     std::size_t valueEnd = 0;       // the line end closing the value, or the end of the text
@@ -46,20 +49,24 @@ struct List {
     bool oneLine = true;            // the value never leaves the "programs:" line
     bool lastLineBlank = false;
     Tail tailBeforeLastLine = Tail::kNothing, tail = Tail::kNothing;
-    std::vector<Entry> entries;
+    std::size_t entries = 0;
+    Entry last, beforeLast;  // when there are so many
 };
 
-// Reads the value from `valueStart` with the daemon's escapes, one pass.
-List ParseValue(std::string_view t, std::size_t lineStart, std::size_t valueStart) {
+// Reads the value from `valueStart` with the daemon's escapes, in one pass and in memory
+// for one entry at a time.
+List ParseValue(std::string_view t, std::size_t lineStart, std::size_t valueStart,
+                const EntryVisitor& visit) {
     List list;
     list.valueStart = valueStart;
     std::size_t p = valueStart, line = lineStart, lastSpace = kNone;
     bool blankLine = false;  // nothing but blanks so far on a continued line
     Entry entry;
+    std::string text;
     bool started = false;
     const auto add = [&](char c, std::size_t from, std::size_t to) {
         if (Blank(c)) {
-            if (started) entry.text += c;
+            if (started) text += c;
             return;
         }
         if (!started) {
@@ -68,19 +75,22 @@ List ParseValue(std::string_view t, std::size_t lineStart, std::size_t valueStar
             entry.lineStart = line;
             entry.alone = !list.oneLine && blankLine;
         }
-        entry.text += c;
+        text += c;
         entry.end = to;
         list.tail = Tail::kEntry;
         blankLine = false;
     };
     const auto finish = [&](std::size_t sep) {
         if (started) {
-            entry.text.resize(Trim(entry.text).size());
             entry.sep = sep;
             entry.spaceBeforeSep = sep != kNone && lastSpace + 1 == sep;
-            list.entries.push_back(std::move(entry));
+            if (visit) visit(entry, Trim(text));
+            list.beforeLast = list.last;
+            list.last = entry;
+            ++list.entries;
         }
         entry = Entry();
+        text.clear();
         started = false;
     };
     while (p < t.size() && !LineEnd(t, p)) {
@@ -117,7 +127,7 @@ List ParseValue(std::string_view t, std::size_t lineStart, std::size_t valueStar
 
 // The first "programs:" or "*programs:" that starts a line, comments and continued lines of
 // other resources skipped.
-std::optional<List> FindList(std::string_view t) {
+std::optional<List> FindList(std::string_view t, const EntryVisitor& visit = nullptr) {
     std::size_t i = 0;
     while (i < t.size()) {
         std::size_t j = i;
@@ -126,7 +136,7 @@ std::optional<List> FindList(std::string_view t) {
         if (t.substr(k).starts_with("programs")) {
             k += 8;
             while (k < t.size() && Blank(t[k])) ++k;
-            if (k < t.size() && t[k] == ':') return ParseValue(t, i, k + 1);
+            if (k < t.size() && t[k] == ':') return ParseValue(t, i, k + 1, visit);
         }
         const bool comment = j < t.size() && (t[j] == '!' || t[j] == '#');
         while (j < t.size()) {
@@ -184,19 +194,19 @@ struct Range {
 
 // The bytes that go with entry `i`, so that what stays is still a well-formed list and an
 // entry WithEntry added leaves exactly what was there before.
-Range RemovalOf(std::string_view t, const List& list, std::size_t i) {
-    const Entry& e = list.entries[i];
-    std::size_t q = e.sep == kNone ? list.valueEnd : e.sep + 2;
-    while (q < list.valueEnd && Blank(t[q])) ++q;
-    const bool continues = q < list.valueEnd && t[q] == '\\' && LineEnd(t, q + 1);
-    const Entry* before = i > 0 ? &list.entries[i - 1] : nullptr;
+// `valueEnd` is where the value ends when `e` is its last entry, else the end of the text.
+Range RemovalOf(std::string_view t, const Entry& e, const Entry* before, std::size_t valueStart,
+                std::size_t valueEnd) {
+    std::size_t q = e.sep == kNone ? valueEnd : e.sep + 2;
+    while (q < valueEnd && Blank(t[q])) ++q;
+    const bool continues = q < valueEnd && t[q] == '\\' && LineEnd(t, q + 1);
     // Back to the previous entry's "\n" (and the space WithEntry writes before it) when that
     // is all there is between them.
     const auto fromSeparatorBefore = [&](std::size_t from) {
         if (!before || before->sep == kNone || before->sep + 2 != from) return from;
         return before->sep - (before->spaceBeforeSep ? 1 : 0);
     };
-    if (e.sep != kNone && (q != list.valueEnd || !e.alone)) {
+    if (e.sep != kNone && (q != valueEnd || !e.alone)) {
         // Followed by more: the entry's own lines when it has them to itself, else its text.
         if (e.alone && continues) return {e.lineStart, q + 1 + LineEnd(t, q + 1)};
         return {e.start, q};
@@ -206,10 +216,10 @@ Range RemovalOf(std::string_view t, const List& list, std::size_t i) {
         const std::size_t eol =
             t[e.lineStart - 1] == '\n' && e.lineStart >= 2 && t[e.lineStart - 2] == '\r' ? 2 : 1;
         const std::size_t backslash = e.lineStart - eol - 1;
-        return {e.sep == kNone ? fromSeparatorBefore(backslash) : backslash, list.valueEnd};
+        return {e.sep == kNone ? fromSeparatorBefore(backslash) : backslash, valueEnd};
     }
     std::size_t from = e.start;
-    while (from > list.valueStart && Blank(t[from - 1])) --from;
+    while (from > valueStart && Blank(t[from - 1])) --from;
     const std::size_t back = fromSeparatorBefore(from);
     return {back == from ? e.start : back, e.end};
 }
@@ -264,18 +274,19 @@ std::string ListEntry(const std::string& name, const std::string& path) {
 }
 
 std::optional<std::size_t> ProgramPlace(std::string_view settings, const ProgramTest& isOurs) {
-    const auto list = FindList(settings);
-    if (!list) return std::nullopt;
-    for (std::size_t i = 0; i < list->entries.size(); ++i)
-        if (isOurs(ProgramOf(list->entries[i].text))) return i + 1;
-    return std::nullopt;
+    std::optional<std::size_t> place;
+    std::size_t seen = 0;
+    FindList(settings, [&](const Entry&, std::string_view text) {
+        ++seen;
+        if (!place && isOurs(ProgramOf(text))) place = seen;
+    });
+    return place;
 }
 
 std::size_t ProgramCount(std::string_view settings, const ProgramTest& isOurs) {
-    const auto list = FindList(settings);
     std::size_t count = 0;
-    if (list)
-        for (const Entry& e : list->entries) count += isOurs(ProgramOf(e.text));
+    FindList(settings,
+             [&](const Entry&, std::string_view text) { count += isOurs(ProgramOf(text)); });
     return count;
 }
 
@@ -305,20 +316,30 @@ std::string WithEntry(const std::string& settings, const std::string& entry,
 }
 
 std::string WithoutProgram(const std::string& settings, const ProgramTest& isOurs) {
-    const auto list = FindList(settings);
-    if (!list || list->entries.empty()) return settings;
-    // Every entry but the last goes in one pass; the last one's bytes reach back into the
-    // entry before it, so it goes in a second pass over what is left.
+    // Every entry but the last goes in one pass, known as not the last when the next one
+    // comes; the last one's bytes can reach back into the entry before it, so it goes in a
+    // second pass over what is left.
     std::vector<Range> ranges;
-    const std::size_t last = list->entries.size() - 1;
-    for (std::size_t i = 0; i < last; ++i)
-        if (isOurs(ProgramOf(list->entries[i].text)))
-            ranges.push_back(RemovalOf(settings, *list, i));
-    std::string text = ranges.empty() ? settings : Without(settings, ranges);
-    if (!isOurs(ProgramOf(list->entries[last].text))) return text;
+    Entry pending, beforePending;
+    bool pendingOurs = false, havePending = false, haveBefore = false;
+    const auto list = FindList(settings, [&](const Entry& e, std::string_view text) {
+        // Not the last, so it has a "\n" after it and its removal stays after valueStart.
+        if (havePending && pendingOurs)
+            ranges.push_back(RemovalOf(settings, pending, haveBefore ? &beforePending : nullptr, 0,
+                                       settings.size()));
+        haveBefore = havePending;
+        beforePending = pending;
+        pending = e;
+        pendingOurs = isOurs(ProgramOf(text));
+        havePending = true;
+    });
+    if (!list || !pendingOurs) return ranges.empty() ? settings : Without(settings, ranges);
+    const std::string text = ranges.empty() ? settings : Without(settings, ranges);
     const auto left = ranges.empty() ? list : FindList(text);
-    if (!left || left->entries.empty()) return text;
-    return Without(text, {RemovalOf(text, *left, left->entries.size() - 1)});
+    if (!left || left->entries == 0) return text;
+    return Without(text,
+                   {RemovalOf(text, left->last, left->entries > 1 ? &left->beforeLast : nullptr,
+                              left->valueStart, left->valueEnd)});
 }
 
 std::optional<std::string> ProgramsValue(std::string_view resources) {
