@@ -142,7 +142,7 @@ StoredPicture Prepare(const std::string& bytes, const PictureOptions& options) {
                                              ->set("height", options.MaxHeight)
                                              ->set("size", VIPS_SIZE_DOWN)
                                              ->set("no_rotate", !turn)
-                                             ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+                                             ->set("option_string", "fail_on=truncated"));
     } else {
         image = VImage::new_from_buffer(bytes, "",
                                         VImage::option()

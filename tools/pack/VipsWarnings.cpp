@@ -22,10 +22,10 @@ void Keep(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
 }  // namespace
 
 void InstallVipsWarnings() {
-    g_log_set_handler(
-        "VIPS",
-        static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
-        Keep, nullptr);
+    // Information and debugging messages stay with glib, which shows them only when asked.
+    g_log_set_handler("VIPS",
+                      static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), Keep,
+                      nullptr);
 }
 
 TCurrentFile::TCurrentFile(const std::string& path) : previous_(current) { current = &path; }
