@@ -32,13 +32,13 @@ void ParseSize(const std::string& text, RenderOptions& options) {
 int main(int argc, char** argv) {
     RenderOptions options;
     std::string size;
-    CLI::App app{
-        "Renders transition frames.\n"
-        "  tolvex-render --style N --progress P [--step S] [--seed K] OLD NEW OUT\n"
-        "  tolvex-render --frames DIR [--style N] [--step S] [--seed K] OLD NEW\n"
-        "  tolvex-render --sheet OUT [--progress P] [--size WxH] [OLD NEW]\n"
-        "  tolvex-render --list-styles",
-        "tolvex-render"};
+    CLI::App app{// The usage lines in the form help2man makes a synopsis of, one line each.
+                 "Renders transition frames.\n"
+                 "Usage: tolvex-render --style N --progress P [--step S] [--seed K] OLD NEW OUT\n"
+                 "  or:  tolvex-render --frames DIR [--style N] [--step S] [--seed K] OLD NEW\n"
+                 "  or:  tolvex-render --sheet OUT [--progress P] [--size WxH] [OLD NEW]\n"
+                 "  or:  tolvex-render --list-styles",
+                 "tolvex-render"};
     app.set_version_flag("--version", "tolvex-render " TOLVEX_VERSION);
     app.add_option("--style", options.style, "transition style, 0..255 (above 127 draws nothing)")
         ->check(CLI::Range(0, 255));
