@@ -67,7 +67,9 @@ void PackSaver(benchmark::State& state, const std::string& options, const std::s
     const fs::path out = Scratch("saver") / "show";
     for (auto _ : state)
         Run(state,
-            Pack() + " build -o " + out.string() + options + " --pictures " + photos.string(), key);
+            Pack() + " build -o " + out.string() + options + " --pictures " + photos.string() +
+                " >/dev/null",
+            key);
     state.counters["saver_MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
     state.counters["photos"] = kPhotos;
 }
