@@ -4,7 +4,10 @@ include(GNUInstallDirs)
 
 set(TOLVEX_PROGRAMS tolvex tolvex-pack tolvex-render)
 install(TARGETS ${TOLVEX_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES README.md docs/sheet-50.png DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvex)
+# The README with every picture it shows.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvex)
+install(FILES docs/sheet-50.png docs/demo.png docs/setup-dialog.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvex/docs)
 
 # Each page: the program's --help and --version, with the description written by hand in
 # docs/man/<program>.h2m.
@@ -13,6 +16,18 @@ set(pages)
 foreach(program ${TOLVEX_PROGRAMS})
   set(include ${CMAKE_SOURCE_DIR}/docs/man/${program}.h2m)
   set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+  if(program STREQUAL tolvex-pack)
+    # Its subcommands' options and the settings table come from the program itself.
+    set(written ${include})
+    set(include ${CMAKE_BINARY_DIR}/man/tolvex-pack.h2m)
+    add_custom_command(
+      OUTPUT ${include}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${CMAKE_SOURCE_DIR}/scripts/man-include $<TARGET_FILE:tolvex-pack> ${written}
+              ${include}
+      DEPENDS tolvex-pack ${written} ${CMAKE_SOURCE_DIR}/scripts/man-include
+      COMMENT "Commands and settings of tolvex-pack for its manual page")
+  endif()
   add_custom_command(
     OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man

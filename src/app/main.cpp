@@ -11,6 +11,9 @@
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/backends/sdl/X11EmbedBackend.h"
 
+// tolvex-pack --saver looks for this to tell our program from any other file.
+[[gnu::used]] extern const char kProgramMark[] = "tolvex saver program mark";
+
 namespace {
 
 constexpr const char* Usage = R"(Usage: tolvex [MODE]

@@ -37,13 +37,17 @@ constexpr TPropInfo kSize = {
     .SetOrd = [](void* o, std::int32_t v) { static_cast<TFont*>(o)->SetSize(v); }};
 
 const std::array kFontProperties = {
-    P::Ord<&TFont::Charset>("Charset", TPropKind::pkCharset, kCharsets),
-    P::Ord<&TFont::Color>("Color", TPropKind::pkColor),
-    P::Ord<&TFont::Height>("Height", TPropKind::pkInteger),
-    P::Text<&TFont::Name>("Name"),
-    P::Ord<&TFont::Pitch>("Pitch", TPropKind::pkEnumeration, kPitches),
-    kSize,
-    P::Ord<&TFont::Style>("Style", TPropKind::pkSet, kStyles),
+    Described(P::Ord<&TFont::Charset>("Charset", TPropKind::pkCharset, kCharsets),
+              "character set of texts stored as 8-bit bytes"),
+    Described(P::Ord<&TFont::Color>("Color", TPropKind::pkColor), "colour of the text"),
+    Described(P::Ord<&TFont::Height>("Height", TPropKind::pkInteger),
+              "negative: letter height in pixels (Size sets it)", -2000, 2000),
+    Described(P::Text<&TFont::Name>("Name"), "font family, as fontconfig names it"),
+    Described(P::Ord<&TFont::Pitch>("Pitch", TPropKind::pkEnumeration, kPitches),
+              "fixed or variable letter widths"),
+    Described(kSize, "text size in points (at 96 dots per inch)", 1, 1500),
+    Described(P::Ord<&TFont::Style>("Style", TPropKind::pkSet, kStyles),
+              "bold, italic, underlined, struck out"),
 };
 
 }  // namespace

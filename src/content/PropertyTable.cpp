@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "content/ColorText.h"
 #include "platform/graphics/Color.h"
 #include "platform/pictures/Picture.h"
 #include "platform/system/Errors.h"
@@ -72,8 +73,7 @@ std::int32_t ParseOrdinal(const TPropInfo& prop, std::string_view text) {
             if (SameText(trimmed, "False") || trimmed == "0") return 0;
             break;
         case TPropKind::pkColor:
-            if (const auto color = IdentToColor(trimmed)) return static_cast<std::int32_t>(*color);
-            if (TryStrToInt(trimmed, value)) return value;
+            if (const auto color = ColorFromText(trimmed)) return static_cast<std::int32_t>(*color);
             break;
         case TPropKind::pkCharset:
             if (const TIdentValue* ident = FindIdent(prop.Idents, trimmed)) return ident->Value;
@@ -179,7 +179,16 @@ void SetPropertyText(const TPropertyAt& at, std::string_view text) {
         case TPropKind::pkObject:
         case TPropKind::pkPicture:
             throw Exception(std::string(prop.Name) + " cannot be set from text");
-        default:
-            prop.SetOrd(at.Owner.Object, ParseOrdinal(prop, text));
+        default: {
+            const std::int32_t value = ParseOrdinal(prop, text);
+            if (prop.Kind == TPropKind::pkInteger) CheckRange(prop, value);
+            prop.SetOrd(at.Owner.Object, value);
+        }
     }
+}
+
+void CheckRange(const TPropInfo& prop, std::int64_t value) {
+    if (value >= prop.Min && value <= prop.Max) return;
+    throw Exception(std::string(prop.Name) + ": " + std::to_string(value) + " is outside " +
+                    std::to_string(prop.Min) + ".." + std::to_string(prop.Max));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,7 +52,24 @@ struct TPropInfo {
     void (*SetText)(void*, std::string_view) = nullptr;
     TObjectRef (*Nested)(void*) = nullptr;
     TPicture& (*Picture)(void*) = nullptr;
+    // For people: one line of what the value does, and the integers it may take.
+    std::string_view Meaning = {};
+    std::int64_t Min = INT32_MIN;
+    std::int64_t Max = INT32_MAX;
 };
+
+// `prop` with its meaning and, for integers, the range it accepts.
+constexpr TPropInfo Described(TPropInfo prop, std::string_view meaning,
+                              std::int64_t min = INT32_MIN, std::int64_t max = INT32_MAX) {
+    prop.Meaning = meaning;
+    prop.Min = min;
+    prop.Max = max;
+    return prop;
+}
+
+// Throws Exception "<Name>: <value> is outside <min>..<max>" when an integer property does not
+// accept `value`.
+void CheckRange(const TPropInfo& prop, std::int64_t value);
 
 struct TClassInfo {
     std::string_view Name;

@@ -25,8 +25,15 @@ for program in tolvex tolvex-pack tolvex-render; do
     check "the manual page of $program reads" \
         eval 'MANWIDTH=80 man -l "$root/share/man/man1/$program.1" 2>/dev/null | grep -q "^NAME"'
 done
-check "the README and the contact sheet are there" \
-    test -s "$root/share/doc/tolvex/README.md" -a -s "$root/share/doc/tolvex/sheet-50.png"
+check "the README is there" test -s "$root/share/doc/tolvex/README.md"
+# Every picture the README shows, where its link points.
+for picture in $(grep -o '](docs/[^)]*)' "$root/share/doc/tolvex/README.md" | tr -d '()]'); do
+    check "the README's $picture is there" test -s "$root/share/doc/tolvex/$picture"
+done
+packman=$(MANWIDTH=200 man -l "$root/share/man/man1/tolvex-pack.1" 2>/dev/null)
+for words in "caption-colour" "TextFont.Color" "EXAMPLES" "tolvex-pack extract"; do
+    check "the pack manual page has $words" eval '[[ "$packman" == *"$words"* ]]'
+done
 # The packed program makes a saver file that its unpacked saver reads back.
 convert -size 64x48 xc:red -type TrueColor "BMP3:$work/red.bmp"
 check "the unpacked tolvex-pack builds a saver with the unpacked tolvex" \

@@ -177,7 +177,12 @@ TEST_F(PackExtractImportTest, ImportMovesAForeignSaversContentBehindOurProgram) 
     std::string stub = "MZ";
     for (int i = 0; stub.size() < 777; ++i) stub += static_cast<char>(i * 37);
     Write("stub", stub);
-    const std::string foreign = ReadFile(Built("foreign", Path("stub")));
+    // build takes only our program; import puts the content behind any.
+    ASSERT_EQ(
+        Pack("import " + Built("made") + " -o " + Path("foreign") + " --saver " + Path("stub"))
+            .status,
+        0);
+    const std::string foreign = ReadFile(Path("foreign"));
     const Json before = Inspect("foreign");
     const std::int64_t oldSettings = before["SettingsOffset"];
     ASSERT_EQ(before["ContentStart"], 777);

@@ -8,6 +8,7 @@
 
 #include "PackFixture.h"
 #include "content/ContentFile.h"
+#include "content/uGlobals.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
 #include "support/TestPictures.h"
@@ -87,6 +88,16 @@ void AppendEntry(std::string& out, int tag, int type, std::uint32_t count, std::
     AppendLE(out, value, 4);
 }
 
+// `jpeg` with an EXIF segment holding the TIFF-form tables `tiff`.
+std::string WithApp1(const std::string& jpeg, const std::string& tiff) {
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    // The segment's length is big-endian and counts its own two bytes.
+    std::string segment = "\xFF\xE1";
+    segment += static_cast<char>((payload.size() + 2) >> 8);
+    segment += static_cast<char>((payload.size() + 2) & 0xFF);
+    return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
+}
+
 // A JPEG with an APP1 segment assembled from the EXIF tables: the first IFD holds the
 // orientation tag (0x0112, SHORT) and, when `taken` is given, the pointer (0x8769) to an
 // Exif IFD with the date taken (0x9003, ASCII "YYYY:MM:DD HH:MM:SS").
@@ -105,12 +116,7 @@ std::string WithExif(const std::string& jpeg, int orientation, const std::string
         tiff += taken;
         tiff += '\0';
     }
-    const std::string payload = std::string("Exif\0\0", 6) + tiff;
-    // The segment's length is big-endian and counts its own two bytes.
-    std::string segment = "\xFF\xE1";
-    segment += static_cast<char>((payload.size() + 2) >> 8);
-    segment += static_cast<char>((payload.size() + 2) & 0xFF);
-    return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
+    return WithApp1(jpeg, tiff);
 }
 
 class PackPicturesTest : public PackToolTest {
@@ -368,6 +374,145 @@ TEST_F(PackPicturesTest, ProgressShowsOnATerminalOnly) {
         << terminal;
     EXPECT_NE(terminal.find("] 2/3 p3.jpg  0:00 left"), std::string::npos) << terminal;
     EXPECT_NE(terminal.find("[################--------] 2/3"), std::string::npos) << terminal;
+}
+
+TEST_F(PackPicturesTest, SubfoldersFollowInOrderWithRecursive) {
+    const std::string jpeg = EncodeJpeg(*MakeSolid(8, 8, 0));
+    for (const char* name : {"trip/b.jpg", "trip/day10/x.jpg", "trip/day2/z.jpg",
+                             "trip/day2/late/y.jpg", "trip/a.jpg", "only-sub/inner/p.jpg"}) {
+        fs::create_directories(fs::path(Path(name)).parent_path());
+        Write(name, jpeg);
+    }
+    ToolRun run = Pack("build -o " + Path("show") + " --recursive --pictures " + Path("trip"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Inspect("show")["Settings"]["PicFileNamesCommaList"],
+              "a.jpg,b.jpg,z.jpg,y.jpg,x.jpg");
+
+    // Without --recursive the folder's own pictures only; none there is said so, with the way
+    // to the subfolders.
+    run = Pack("build -o " + Path("show") + " --pictures " + Path("trip"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Inspect("show")["Settings"]["PicFileNamesCommaList"], "a.jpg,b.jpg");
+    run = Pack("build -o " + Path("show2") + " --pictures " + Path("only-sub"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tolvex-pack: no pictures in " + Path("only-sub") +
+                           " (only in its subfolders: --recursive reads them)\n");
+}
+
+// A JPEG cut short decodes with grey below the cut; it must not go into a show.
+TEST_F(PackPicturesTest, APictureCutShortIsNamedAndSkippedOrFailsWithStrict) {
+    fs::create_directory(Path("photos"));
+    const std::string whole = EncodeJpeg(*MakePhotoLike(320, 240, 7));
+    const std::string cut = whole.substr(0, whole.size() * 2 / 3);
+    const std::string png = FromBlob(ToVips(*MakePhotoLike(64, 48, 3)).pngsave_buffer());
+    Write("photos/1.jpg", whole);
+    Write("photos/2.jpg", cut);
+    Write("photos/3.png", png.substr(0, png.size() * 2 / 3));
+    Write("photos/4.jpg", whole);
+    for (const std::string limit : {"", " --max-size 100x100"}) {
+        SCOPED_TRACE(limit);
+        ToolRun run = Pack("build -o " + Path("show") + limit + " --pictures " + Path("photos"));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(
+            run.err.find("tolvex-pack: skipped " + Path("photos/2.jpg") + ": not a valid picture"),
+            std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("tolvex-pack: skipped " + Path("photos/3.png")), std::string::npos)
+            << run.err;
+        EXPECT_EQ(Inspect("show")["Settings"]["PicFileNamesCommaList"], "1.jpg,4.jpg");
+        EXPECT_NE(run.out.find("2 pictures (2 skipped)"), std::string::npos) << run.out;
+
+        fs::remove(Path("show"));
+        run = Pack("build -o " + Path("show") + limit + " --picture " + Path("photos/2.jpg"));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(Path("photos/2.jpg") + ": not a valid picture"), std::string::npos)
+            << run.err;
+        run = Pack("build -o " + Path("show") + limit + " --strict --pictures " + Path("photos"));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(fs::exists(Path("show")));
+    }
+}
+
+// A JPEG whose EXIF resolution unit libvips does not know: it warns on every read.
+std::string WithUnknownResolutionUnit(const std::string& jpeg) {
+    std::string tiff("II*\0\x08\0\0\0", 8);
+    const std::uint32_t rational = 8 + 2 + 3 * 12 + 4;
+    AppendLE(tiff, 3, 2);
+    AppendEntry(tiff, 0x011A, 5, 1, rational);
+    AppendEntry(tiff, 0x011B, 5, 1, rational + 8);
+    AppendEntry(tiff, 0x0128, 3, 1, 5);
+    AppendLE(tiff, 0, 4);
+    for (int i = 0; i < 2; ++i) AppendLE(tiff, 72, 4), AppendLE(tiff, 1, 4);
+    return WithApp1(jpeg, tiff);
+}
+
+TEST_F(PackPicturesTest, ReaderWarningsNameTheirFileOnceOrAllWithVerbose) {
+    const std::string odd = WithUnknownResolutionUnit(EncodeJpeg(*MakeSolid(64, 48, 0)));
+    Write("odd1.jpg", odd);
+    Write("odd2.jpg", odd);
+    const std::string args = "build -o " + Path("show") + " --max-size 32x32 --picture " +
+                             Path("odd1.jpg") + " --picture " + Path("odd2.jpg");
+    ToolRun run = Pack(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "tolvex-pack: " + Path("odd1.jpg") + ": warning: unknown EXIF resolution unit\n");
+    run = Pack(args + " --verbose");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(Path("odd2.jpg") + ": warning: unknown EXIF resolution unit"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("VIPS-WARNING"), std::string::npos) << run.err;
+}
+
+// Transparent parts lie on the show's background; a logo keeps them as its key colour.
+TEST_F(PackPicturesTest, TransparentPicturesLieOnTheBackgroundAndLogosKeepTheirHoles) {
+    // Left half opaque orange (red 255, green 128, blue 0), right half fully transparent.
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x)
+            rgba.insert(rgba.end(), {255, 128, 0, static_cast<unsigned char>(x < 24 ? 255 : 0)});
+    const VImage image(
+        vips_image_new_from_memory_copy(rgba.data(), rgba.size(), 48, 32, 4, VIPS_FORMAT_UCHAR));
+    Write("clear.png", FromBlob(image.pngsave_buffer()));
+
+    const struct {
+        std::string options;
+        TColor under;  // as the record stores colours, blue in the high byte
+    } cases[] = {
+        {"", 0x000000},
+        {" --background '#336699'", 0x996633},
+        {" --set Background=clYellow", 0x00FFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const ToolRun run = Pack("build -o " + Path("show") + c.options + " --picture " +
+                                 Path("clear.png") + " --logo " + Path("clear.png"));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const TBitmap& picture = Pixels(*StoredPictures("show")[0]);
+        for (const int x : {2, 20}) {
+            EXPECT_TRUE(Near(BitmapPixel(picture, x, 16), 0x0080FF)) << x;
+        }
+        for (const int x : {28, 46}) {
+            EXPECT_TRUE(Near(BitmapPixel(picture, x, 16), c.under)) << x;
+        }
+
+        // The logo: a bitmap, every pixel exact, the holes and the bottom-left corner in a
+        // colour of their own.
+        TContentFile file(Path("show"));
+        const auto settings = file.ReadSettings();
+        EXPECT_TRUE(settings->LogoTransprent);
+        const auto logo = file.ReadImageAt(settings->LogoFilePosition);
+        const auto& bitmap = dynamic_cast<const TBitmap&>(*logo->Picture.Graphic());
+        ASSERT_EQ(bitmap.Width(), 48);
+        ASSERT_EQ(bitmap.Height(), 32);
+        const TColor key = BitmapPixel(bitmap, 0, 31);
+        EXPECT_NE(key, 0x0080FFu);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const TColor expected = x < 24 && !(x == 0 && y == 31) ? 0x0080FF : key;
+                ASSERT_EQ(BitmapPixel(bitmap, x, y), expected) << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

@@ -111,9 +111,94 @@ TEST_F(PackTest, DefaultsGiveTheShowAUserExpects) {
     EXPECT_EQ(settings["lExitMouseMove"], true);
     EXPECT_EQ(settings["lRandomStyle"], true);
     EXPECT_EQ(settings["Background"], 0);
+    // A caption that can be read on photos: white, a thirtieth of a 1080-line screen.
+    EXPECT_EQ(settings["TextFont"]["Color"], 0xFFFFFF);
+    EXPECT_EQ(settings["TextFont"]["Height"], -36);
     const std::string effects = settings["EffectCommaList"];
     EXPECT_TRUE(effects.starts_with("1,2,3,")) << effects;
     EXPECT_TRUE(effects.ends_with(",126,127")) << effects;
+}
+
+TEST_F(PackTest, PlainOptionsAndColoursSetWhatTheySay) {
+    const struct {
+        std::string args;
+        std::string setting;  // a path into the settings, '/' between levels
+        Json value;
+    } cases[] = {
+        {"--title 'Summer 26'", "/Title", "Summer 26"},
+        {"--author Ana", "/Author", "Ana"},
+        {"--caption 'At sea'", "/Text", "At sea"},
+        {"--caption-size 20", "/TextFont/Size", 20},
+        {"--max-size 3840x2160", "/TextFont/Height", -72},  // the caption follows the screen
+        {"--caption-size 20 --max-size 3840x2160", "/TextFont/Height", -27},
+        {"--interval 2.5", "/Interval", 2500},
+        {"--interval 0", "/Interval", 0},
+        {"--shuffle", "/lRandomPic", true},
+        {"--styles fade,wipe-left,5-7", "/EffectCommaList", "118,5,6,7"},
+        {"--styles curve --set EffectCommaList=1", "/EffectCommaList", "1"},  // --set comes last
+        // Colours: the record keeps blue in the high byte, so red is 0x0000FF.
+        {"--background '#FF0000'", "/Background", 0x0000FF},
+        {"--background '#336699'", "/Background", 0x996633},
+        {"--background red", "/Background", 0x0000FF},
+        {"--background SlateGray", "/Background", 0x908070},
+        {"--background clBlue", "/Background", 0xFF0000},
+        {"--background '$00FF0000'", "/Background", 0xFF0000},
+        {"--caption-colour '#ffffff'", "/TextFont/Color", 0xFFFFFF},
+        {"--caption-color navy", "/TextFont/Color", 0x800000},
+        {"--set TextFont.Color=gold", "/TextFont/Color", 0x00D7FF},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run =
+            Pack("build -o " + Path("show") + " --picture " + Path("sunset.jpg") + " " + c.args);
+        ASSERT_EQ(run.status, 0) << c.args << ": " << run.err;
+        EXPECT_EQ(Inspect("show")["Settings"][Json::json_pointer(c.setting)], c.value) << c.args;
+    }
+}
+
+// Every setting a saver file stores, with a line of meaning, in the table and the manual page.
+TEST_F(PackTest, SettingsTableHasEverySettingWithItsMeaningAndRange) {
+    ASSERT_EQ(Pack("build -o " + Path("show") + " --picture " + Path("sunset.jpg")).status, 0);
+    std::vector<std::string> paths;
+    const Json stored = Inspect("show")["Settings"];
+    for (const auto& [name, value] : stored.items()) {
+        if (!value.is_object()) paths.push_back(name);
+        if (value.is_object())
+            for (const auto& [inner, ignored] : value.items()) paths.push_back(name + "." + inner);
+    }
+    ASSERT_GT(paths.size(), 40u);
+
+    const ToolRun run = Pack("settings");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string man = ReadFile(std::string(TOLVEX_BIN_DIR) + "/../man/tolvex-pack.1");
+    // Each row: the name, then a line of meaning; below, type, default and allowed values.
+    const auto row = [&](const std::string& path) {
+        const std::size_t at = run.out.find("\n" + path + " ");
+        if (at == std::string::npos) return std::string();
+        const std::size_t end = run.out.find('\n', run.out.find('\n', at + 1) + 1);
+        return run.out.substr(at + 1, end - at - 1);
+    };
+    for (const auto& path : paths) {
+        const std::string text = row(path);
+        EXPECT_NE(text, "") << path << " is missing from the table";
+        // A meaning: more than the name and the type line.
+        EXPECT_GT(text.substr(0, text.find('\n')).size(), path.size() + 10) << text;
+        EXPECT_NE(man.find(".B " + path + "\n"), std::string::npos)
+            << path << " not in the man page";
+    }
+    const std::pair<const char*, const char*> expected[] = {
+        {"Interval", "integer, default 5000; 0 or more"},
+        {"SoundRandom", "integer, default 0; 0..3"},
+        {"LogoLayout", "integer, default 0; 0..4"},
+        {"Background", "colour, default clBlack; #RRGGBB"},
+        {"TextFont.Color", "colour, default clWhite"},
+        {"TextFont.Size", "integer, default 27; 1..1500"},
+        {"lRandomPic", "flag, default False; True, False"},
+        {"TextFont.Style", "[fsBold,fsItalic,fsUnderline,fsStrikeOut]"},
+        {"TextFont.Pitch", "fpDefault, fpVariable, fpFixed"},
+    };
+    for (const auto& [path, words] : expected)
+        EXPECT_NE(row(path).find(words), std::string::npos) << row(path);
+    EXPECT_NE(man.find("integer, default 5000; 0 or more."), std::string::npos);
 }
 
 // A PNG whose header claims `width` x `height` pixels, with almost no pixel data.
@@ -154,7 +239,6 @@ TEST_F(PackTest, BadInputsFailClearlyAndLeaveNoFile) {
         {out + " --set PicCommaList=1,2", "filled in by tolvex-pack"},
         {out + picture + " --saver " + Path("missing-program"), "missing-program"},
         {out, "no pictures"},
-        {out + " --pictures " + Path("folder"), "no pictures"},
         // Refused from its header, before any pixel memory is taken.
         {out + " --picture " + Path("huge.png"), "huge.png: not a valid picture (larger than 250"},
         {out + " --max-size 100x100 --picture " + Path("huge.png"), "larger than 250 megapixels"},
@@ -162,6 +246,31 @@ TEST_F(PackTest, BadInputsFailClearlyAndLeaveNoFile) {
         {out + picture + " --logo " + Path("notes.jpg"), "notes.jpg: not a valid picture"},
         {" -o " + Path("folder") + picture, "folder: is a directory"},
         {out + picture + " --settings " + Path("notes.jpg"), "notes.jpg: not valid JSON"},
+        // Settings named as people write them, with the nearest real name.
+        {out + picture + " --set Colour=red",
+         "--set Colour: no such setting; did you mean TextFont.Color?"},
+        {out + picture + " --set Intervall=5", "did you mean Interval?"},
+        {out + picture + " --set Interval=-5", "--set Interval=-5: Interval: -5 is outside 0.."},
+        {out + picture + " --set SoundRandom=4", "SoundRandom: 4 is outside 0..3"},
+        {out + picture + " --set TextFont.Color=#12345", "Invalid value \"#12345\""},
+        {out + picture + " --interval -5", "--interval -5: expected seconds, 0 or more"},
+        {out + picture + " --interval soon", "--interval soon: expected seconds"},
+        {out + picture + " --caption-size 0", "--caption-size 0: Size: 0 is outside 1..1500"},
+        {out + picture + " --background rouge", "--background rouge: Invalid value"},
+        // A style the saver cannot draw would leave the screen black for a whole interval.
+        {out + picture + " --set EffectCommaList=5,999",
+         "EffectCommaList: 999 is no style; style numbers are 0..127"},
+        {out + picture + " --set EffectCommaList=", "EffectCommaList: no transition style"},
+        {out + picture + " --styles 128", "--styles 128: \"128\": style numbers are 0..127"},
+        {out + picture + " --styles wpe-left", "did you mean wipe-left?"},
+        // Sounds by their content, and only our program as the saver.
+        {out + picture + " --sound " + Path("sunset.jpg"),
+         "sunset.jpg: not a sound file the saver plays (WAV, MP3, OGG, FLAC or MIDI)"},
+        {out + picture + " --saver /bin/ls", "/bin/ls: not the tolvex saver program"},
+        {out + picture + " --saver " + std::string(TOLVEX_BIN_DIR) + "/tolvex-pack",
+         "tolvex-pack: not the tolvex saver program"},
+        {out + picture + " --saver " + Path("sunset.jpg"), "not the tolvex saver program"},
+        {out + " --pictures " + Path("folder"), "no pictures in " + Path("folder") + "\n"},
     };
     for (const auto& c : cases) {
         const auto before = Listing(dir_);

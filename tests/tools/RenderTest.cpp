@@ -2,10 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/pictures/ImageFile.h"
 #include "platform/system/Random.h"
@@ -119,10 +121,26 @@ TEST_F(RenderTool, SheetHasATileForEveryStyle) {
                            Path("old.png") + " " + Path("new.bmp"));
     ASSERT_EQ(run.status, 0) << run.err;
     const auto sheet = LoadImageFile(Path("sheet.png"));
-    // Twelve tiles a row with 6-pixel gaps; each label strip is 5 dots of 1 pixel plus gaps.
-    const int pitchX = W + 6, pitchY = H + 5 + 12;
+    // Twelve tiles a row with 6-pixel gaps; each label strip holds the number (5 dots of 1
+    // pixel) and the name in a line of text, with gaps.
+    const int pitchX = W + 6, pitchY = (sheet->Height() - 6) / 11;
     ASSERT_EQ(sheet->Width(), 6 + 12 * pitchX);
     ASSERT_EQ(sheet->Height(), 6 + 11 * pitchY);
+    ASSERT_GE(pitchY, H + 5 + 12 + 8);
+    // The name's line: light pixels across more of a tile for a long name than for a short one.
+    const auto nameWidth = [&](int style) {
+        const int left = 6 + (style - 1) % 12 * pitchX, top = 6 + (style - 1) / 12 * pitchY;
+        int first = W, last = -1;
+        for (int y = top + H + 3 + 5 + 3; y < top + pitchY - 6; ++y)
+            for (int x = 0; x < W; ++x)
+                if ((PixelOf(*sheet, left + x, y) & 0xFF) > 0x80) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return last - first + 1;
+    };
+    EXPECT_GT(nameWidth(118), 6);                   // "fade"
+    EXPECT_GT(nameWidth(60), nameWidth(118) + 10);  // "bars-interlaced-rows-right", cut to the tile
     for (int style : {1, 12, 13, 60, 119, 127}) {
         const int left = 6 + (style - 1) % 12 * pitchX, top = 6 + (style - 1) / 12 * pitchY;
         const auto want = Expected(style, 25, 4, 0);
@@ -134,6 +152,21 @@ TEST_F(RenderTool, SheetHasATileForEveryStyle) {
     // The built-in pictures need no files.
     EXPECT_EQ(Render("--sheet " + Path("builtin.png")).status, 0);
     EXPECT_EQ(LoadImageFile(Path("builtin.png"))->Width(), 6 + 12 * (160 + 6));
+}
+
+TEST_F(RenderTool, ListsEveryStyleWithItsNameAndFamily) {
+    const std::string command =
+        std::string(TOLVEX_BIN_DIR) + "/tolvex-render --list-styles >" + Path("styles.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(Path("styles.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 128u);
+    EXPECT_EQ(lines[0], "0 cut cut");
+    EXPECT_EQ(lines[5], "5 wipe-left wipe");
+    EXPECT_EQ(lines[60], "60 bars-interlaced-rows-right bars");
+    EXPECT_EQ(lines[118], "118 fade fade");
+    EXPECT_EQ(lines[127], "127 dissolve dissolve");
 }
 
 TEST_F(RenderTool, BadRequestsFailWithAMessage) {

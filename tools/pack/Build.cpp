@@ -1,17 +1,28 @@
 #include "Build.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <set>
+#include <thread>
 
 #include "Files.h"
+#include "InputChecks.h"
+#include "OrderedWork.h"
 #include "Progress.h"
 #include "SettingsJson.h"
+#include "SettingsTable.h"
+#include "VipsWarnings.h"
 #include "content/ComponentWriter.h"
 #include "content/ContentBuilder.h"
 #include "platform/system/Errors.h"
 #include "platform/system/Stream.h"
 #include "platform/system/Text.h"
+#include "transition/effects/StyleNames.h"
 
 namespace fs = std::filesystem;
 
@@ -33,18 +44,34 @@ bool FilledByTool(std::string_view name) {
                        [&](std::string_view owned) { return SameText(owned, name); });
 }
 
-// What a user expects of a saver file when nothing else is said.
-void SetDefaults(TSSFileLocations& settings) {
-    settings.Ver = "photo";
-    settings.Interval = 5000;
-    settings.lExitKeyPress = true;
-    settings.lExitMouseClick = true;
-    settings.lExitMouseMove = true;
-    settings.lRandomStyle = true;
-    settings.Background = clBlack;
-    settings.EffectCommaList.clear();
-    for (int style = 1; style <= 127; ++style)
-        settings.EffectCommaList.push_back(std::to_string(style));
+std::string Milliseconds(const std::string& seconds) {
+    double value = -1;
+    std::size_t used = 0;
+    try {
+        value = std::stod(seconds, &used);
+    } catch (const std::exception&) {
+    }
+    if (used != seconds.size() || !(value >= 0) || value > INT32_MAX / 1000.0)
+        throw Exception("expected seconds, 0 or more, e.g. 2.5");
+    return std::to_string(std::lround(value * 1000));
+}
+
+std::string StylesText(const std::string& list) {
+    std::string text;
+    for (const int style : ParseStyleList(list))
+        text += (text.empty() ? "" : ",") + std::to_string(style);
+    return text;
+}
+
+void ApplyPlain(TSSFileLocations& settings, const PlainSetting& plain) {
+    try {
+        std::string value = plain.Value;
+        if (plain.From == PlainSetting::Form::Seconds) value = Milliseconds(value);
+        if (plain.From == PlainSetting::Form::Styles) value = StylesText(value);
+        SetPropertyText(ResolvePropertyPath(settings.Ref(), plain.Path), value);
+    } catch (const Exception& e) {
+        throw Exception(plain.Option + " " + plain.Value + ": " + e.what());
+    }
 }
 
 void ApplySetting(TSSFileLocations& settings, const std::string& assignment) {
@@ -53,7 +80,33 @@ void ApplySetting(TSSFileLocations& settings, const std::string& assignment) {
         throw Exception("--set " + assignment + ": expected NAME=VALUE");
     const std::string name = assignment.substr(0, eq);
     if (FilledByTool(name)) throw Exception("--set " + name + ": filled in by tolvex-pack itself");
-    SetPropertyText(ResolvePropertyPath(settings.Ref(), name), assignment.substr(eq + 1));
+    TPropertyAt at;
+    try {
+        at = ResolvePropertyPath(settings.Ref(), name);
+    } catch (const Exception&) {
+        const std::string nearest = NearestSetting(name);
+        throw Exception("--set " + name + ": no such setting" +
+                        (nearest.empty() ? "" : "; did you mean " + nearest + "?") +
+                        " (tolvex-pack settings lists them)");
+    }
+    try {
+        SetPropertyText(at, assignment.substr(eq + 1));
+    } catch (const Exception& e) {
+        throw Exception("--set " + assignment + ": " + e.what());
+    }
+}
+
+// A style the saver cannot draw would show nothing for a whole interval.
+void CheckStyles(const TSSFileLocations& settings) {
+    if (settings.EffectCommaList.empty())
+        throw Exception("EffectCommaList: no transition style given");
+    for (const auto item : settings.EffectCommaList) {
+        const std::string text(item);
+        const std::int32_t style = StrToIntDef(text, -1);
+        if (style < 0 || style > kLastStyle || style != StrToIntDef(text, -2))
+            throw Exception("EffectCommaList: " + text + " is no style; style numbers are 0.." +
+                            std::to_string(kLastStyle));
+    }
 }
 
 // The item names a settings file recorded (extract writes the items under numbered or made
@@ -103,13 +156,57 @@ struct PictureSource {
 std::vector<PictureSource> PictureSources(const BuildOptions& options) {
     std::vector<PictureSource> sources;
     for (const auto& path : options.Pictures) sources.push_back({path, false});
-    for (const auto& dir : options.PictureFolders)
-        for (auto& path : PicturesInFolder(dir, options.FolderOrder))
-            sources.push_back({std::move(path), true});
+    for (const auto& dir : options.PictureFolders) {
+        bool subfolders = false;
+        std::vector<std::string> found =
+            PicturesInFolder(dir, options.FolderOrder, options.Recursive, &subfolders);
+        if (found.empty())
+            throw Exception(
+                "no pictures in " + dir +
+                (subfolders ? " (only in its subfolders: --recursive reads them)" : ""));
+        for (auto& path : found) sources.push_back({std::move(path), true});
+    }
     if (sources.empty())
         throw Exception("no pictures: name them with --picture FILE or --pictures DIR");
     return sources;
 }
+
+// The background as 0xRRGGBB; a system colour (which only the running saver knows) as black.
+std::uint32_t BackgroundRgb(TColor color) {
+    if (color > 0xFFFFFF) return 0;
+    return (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
+}
+
+bool Names(const std::vector<std::string>& assignments, std::string_view setting) {
+    return std::any_of(assignments.begin(), assignments.end(), [&](const std::string& a) {
+        return SameText(std::string_view(a).substr(0, a.find('=')), setting);
+    });
+}
+
+// libvips' warnings, each with its file, under the progress bar: each message once, or every
+// one when `verbose`.
+class TWarnings {
+  public:
+    TWarnings(std::ostream& log, TProgress& progress, bool verbose)
+        : log_(log), progress_(progress), verbose_(verbose) {}
+    void Show() {
+        for (const auto& warning : TakeVipsWarnings()) {
+            // A warning from one of libvips' own threads cannot be tied to a file; the
+            // failure it foretells, if any, comes with its file.
+            if (!verbose_ && (warning.File.empty() || !shown_.insert(warning.Message).second))
+                continue;
+            progress_.Clear();
+            log_ << "tolvex-pack: " << (warning.File.empty() ? "" : warning.File + ": ")
+                 << "warning: " << warning.Message << "\n";
+        }
+    }
+
+  private:
+    std::ostream& log_;
+    TProgress& progress_;
+    bool verbose_;
+    std::set<std::string> shown_;
+};
 
 std::string Filename(const std::string& path) { return fs::path(path).filename().string(); }
 
@@ -124,52 +221,112 @@ std::string DefaultSaver() {
     return beside.string();
 }
 
-void BuildSaverFile(const BuildOptions& options, std::ostream& log, bool showProgress) {
-    const std::string program =
-        ReadWholeFile(options.Saver.empty() ? DefaultSaver() : options.Saver, kMediaFileLimit);
+void SetBuildDefaults(TSSFileLocations& settings, int screenHeight) {
+    settings.Ver = "photo";
+    settings.Interval = 5000;
+    settings.lExitKeyPress = true;
+    settings.lExitMouseClick = true;
+    settings.lExitMouseMove = true;
+    settings.lRandomStyle = true;
+    settings.Background = clBlack;
+    settings.EffectCommaList.clear();
+    for (int style = 1; style <= kLastStyle; ++style)
+        settings.EffectCommaList.push_back(std::to_string(style));
+    // A caption that can be read over photos: white, a thirtieth of the screen high.
+    settings.TextFont.Color = clWhite;
+    settings.TextFont.SetSize(std::max(8, screenHeight / 30 * 72 / TFont::PixelsPerInch));
+}
+
+BuildSummary BuildSaverFile(const BuildOptions& options, std::ostream& log, bool showProgress) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string saverPath = options.Saver.empty() ? DefaultSaver() : options.Saver;
+    const std::string program = ReadWholeFile(saverPath, kMediaFileLimit);
+    CheckSaverProgram(saverPath, program);
 
     // What is wrong with the settings or the list of inputs is found before any picture
     // is decoded.
     TSSFileLocations settings;
-    SetDefaults(settings);
+    SetBuildDefaults(settings, options.Picture.MaxHeight > 0 ? options.Picture.MaxHeight : 1080);
     const RecordedNames recorded = options.SettingsFile.empty()
                                        ? RecordedNames{}
                                        : ReadSettingsFile(settings, options.SettingsFile);
+    for (const auto& plain : options.Plain) ApplyPlain(settings, plain);
     for (const auto& assignment : options.Settings) ApplySetting(settings, assignment);
+    CheckStyles(settings);
+    std::vector<std::string> sounds;
+    for (const auto& path : options.Sounds) {
+        sounds.push_back(ReadWholeFile(path, kMediaFileLimit));
+        CheckSoundFile(path, sounds.back());
+    }
     const std::vector<PictureSource> sources = PictureSources(options);
-    // The logo is left at its own size.
-    PictureOptions logoOptions = options.Picture;
-    logoOptions.MaxWidth = logoOptions.MaxHeight = 0;
-    const std::string logoStream = options.Logo.empty()
-                                       ? std::string()
-                                       : ImageStream(PreparePicture(options.Logo, logoOptions));
+    PictureOptions pictureOptions = options.Picture;
+    pictureOptions.BackgroundRgb = BackgroundRgb(settings.Background);
+    bool keyedLogo = false;
+    const std::string logoStream =
+        options.Logo.empty() ? std::string()
+                             : ImageStream(PrepareLogo(options.Logo, pictureOptions, keyedLogo));
+    if (keyedLogo && !Names(options.Settings, "LogoTransprent")) settings.LogoTransprent = true;
 
+    BuildSummary summary;
     WriteOutputFile(options.Output, [&](std::ostream& out) {
         TContentBuilder builder(out, program);
         builder.Settings = settings;
         {
             TProgress progress(log, sources.size(), showProgress);
-            for (std::size_t i = 0; i < sources.size(); ++i) {
-                const PictureSource& source = sources[i];
-                progress.Show(i, Filename(source.Path));
-                try {
-                    builder.AddPicture(ImageStream(PreparePicture(source.Path, options.Picture)),
-                                       Filename(source.Path));
-                } catch (const Exception& e) {
-                    if (!source.FromFolder || options.Strict) throw;
-                    progress.Clear();
-                    log << "tolvex-pack: skipped " << e.what() << "\n";
-                }
-            }
+            TWarnings warnings(log, progress, options.Verbose);
+            const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+            const unsigned jobs = options.Jobs ? options.Jobs : cores;
+            progress.Show(0, Filename(sources.front().Path));
+            ForEachInOrder<StoredPicture>(
+                sources.size(), jobs, 2 * static_cast<std::size_t>(jobs),
+                [&](std::size_t i) { return PreparePicture(sources[i].Path, pictureOptions); },
+                [&](std::size_t i, std::optional<StoredPicture>& picture,
+                    const std::exception_ptr& error) {
+                    warnings.Show();
+                    if (error) {
+                        try {
+                            std::rethrow_exception(error);
+                        } catch (const Exception& e) {
+                            if (!sources[i].FromFolder || options.Strict) throw;
+                            progress.Clear();
+                            log << "tolvex-pack: skipped " << e.what() << "\n";
+                            ++summary.Skipped;
+                        }
+                    } else {
+                        builder.AddPicture(ImageStream(*picture), Filename(sources[i].Path));
+                        picture.reset();
+                    }
+                    if (i + 1 < sources.size()) progress.Show(i + 1, Filename(sources[i + 1].Path));
+                });
+            warnings.Show();
         }
         if (builder.Settings.PicCommaList.empty())
             throw Exception("no pictures: none of the files given could be read");
-        for (const auto& path : options.Sounds)
-            builder.AddSound(ReadWholeFile(path, kMediaFileLimit), Filename(path));
+        for (std::size_t i = 0; i < sounds.size(); ++i)
+            builder.AddSound(sounds[i], Filename(options.Sounds[i]));
         for (const auto& path : options.Flash)
             builder.AddFlash(ReadWholeFile(path, kMediaFileLimit), Filename(path));
         if (!logoStream.empty()) builder.AddLogo(logoStream, Filename(options.Logo));
         recorded.KeepIn(builder.Settings);
+        summary.Pictures = builder.Settings.PicCommaList.size();
         builder.Finish();
     });
+    summary.Sounds = sounds.size();
+    std::error_code ignored;
+    summary.Bytes = fs::file_size(options.Output, ignored);
+    summary.Seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return summary;
+}
+
+std::string SummaryLine(const std::string& output, const BuildSummary& summary) {
+    const auto count = [](std::size_t n, const char* one) {
+        return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+    };
+    char size[64];
+    std::snprintf(size, sizeof size, "%.1f MB in %.1f s", static_cast<double>(summary.Bytes) / 1e6,
+                  summary.Seconds);
+    return "wrote " + output + ": " + count(summary.Pictures, "picture") +
+           (summary.Skipped ? " (" + std::to_string(summary.Skipped) + " skipped)" : "") + ", " +
+           count(summary.Sounds, "sound") + ", " + size;
 }

@@ -46,11 +46,16 @@ void WriteOutputFile(const std::string& output, const std::function<void(std::os
     TemporaryFile temporary(target.parent_path() / hidden);
     {
         std::ofstream out(temporary.Path(), std::ios::binary | std::ios::trunc);
-        if (!out) throw Exception(temporary.Path().string() + ": " + std::strerror(errno));
+        // The temporary file is ours; the user knows the output by the name they gave.
+        if (!out) throw Exception(output + ": " + std::strerror(errno));
         write(out);
         out.flush();
         if (!out) throw Exception(output + ": write error");
     }
-    fs::permissions(temporary.Path(), mode);
-    temporary.MoveTo(target);
+    try {
+        fs::permissions(temporary.Path(), mode);
+        temporary.MoveTo(target);
+    } catch (const fs::filesystem_error& e) {
+        throw Exception(output + ": " + e.code().message());
+    }
 }

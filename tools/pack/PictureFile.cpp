@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <ctime>
 #include <thread>
 #include <vips/vips8>
 
 #include "Files.h"
+#include "VipsWarnings.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
 #include "platform/system/Errors.h"
@@ -22,14 +24,15 @@ namespace {
 constexpr double kMaxPixels = 250e6;
 
 // Starts libvips once, with its operation cache kept small (each picture is handled once,
-// so caching only holds memory) and no more threads than the machine has cores.
+// so caching only holds memory).
 void UseVips() {
     static const bool started = [] {
         if (VIPS_INIT("tolvex-pack")) throw Exception("libvips failed to start");
         vips_cache_set_max(8);
         vips_cache_set_max_mem(64 << 20);
-        vips_concurrency_set(
-            static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+        // The build runs one picture per core; libvips' own pool would only compete with it.
+        vips_concurrency_set(1);
+        InstallVipsWarnings();
         return true;
     }();
     (void)started;
@@ -65,14 +68,40 @@ struct Blob {
 };
 
 std::string EncodeJpeg(const VImage& image, const PictureOptions& options) {
-    // libvips makes any picture fit for JPEG itself: alpha flattened onto black (the show's
-    // usual background), 8-bit samples. Without --keep-orientation the pixels are upright
-    // and no tag may turn them again.
+    // Without --keep-orientation the pixels are upright and no tag may turn them again.
     VipsBlob* blob = image.jpegsave_buffer(
         VImage::option()->set("Q", options.Quality)->set("strip", !options.KeepOrientation));
     std::string bytes(static_cast<const char*>(VIPS_AREA(blob)->data), VIPS_AREA(blob)->length);
     vips_area_unref(VIPS_AREA(blob));
     return bytes;
+}
+
+// A picture cut short decodes to grey below the cut; only reading all of its data tells.
+// A JPEG is read at an eighth of its size, which still goes through every byte.
+void CheckWhole(const std::string& bytes, bool jpeg) {
+    const Blob blob(bytes);
+    const VImage whole =
+        jpeg ? VImage::jpegload_buffer(
+                   blob.blob,
+                   VImage::option()->set("shrink", 8)->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+             : VImage::new_from_buffer(bytes, "",
+                                       VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+    (void)whole.avg();
+}
+
+// 8-bit sRGB, without an alpha channel.
+VImage Opaque(VImage image, std::uint32_t backgroundRgb) {
+    if (image.interpretation() != VIPS_INTERPRETATION_sRGB &&
+        image.interpretation() != VIPS_INTERPRETATION_B_W)
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.has_alpha()) {
+        const std::vector<double> background = {static_cast<double>(backgroundRgb >> 16 & 0xFF),
+                                                static_cast<double>(backgroundRgb >> 8 & 0xFF),
+                                                static_cast<double>(backgroundRgb & 0xFF)};
+        if (image.bands() < 3) image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+        image = image.flatten(VImage::option()->set("background", background));
+    }
+    return image.cast(VIPS_FORMAT_UCHAR);
 }
 
 StoredPicture Prepare(const std::string& bytes, const PictureOptions& options) {
@@ -94,36 +123,83 @@ StoredPicture Prepare(const std::string& bytes, const PictureOptions& options) {
 
     const bool jpeg = StartsWith(bytes, "\xFF\xD8\xFF");
     const bool bmp = StartsWith(bytes, "BM");
-    if (!turn && !shrink && jpeg) return {"TJPEGImage", bytes};
-    if (!turn && !shrink && bmp) {
+    if (!turn && !shrink && jpeg) {
+        CheckWhole(bytes, true);
+        return {"TJPEGImage", bytes};
+    }
+    if (!turn && !shrink && bmp && !header.has_alpha()) {
         DecodeBmp(bytes);  // the saver reads it with its own decoder
         return {"TBitmap", bytes};
     }
 
     VImage image;
+    const Blob blob(bytes);
     if (shrink) {
         // Shrinks while decoding where the format allows (JPEG by 2, 4 or 8), then fits
         // the rest with a good filter; the limit applies to the upright picture.
-        const Blob blob(bytes);
         image = VImage::thumbnail_buffer(blob.blob, options.MaxWidth,
                                          VImage::option()
                                              ->set("height", options.MaxHeight)
                                              ->set("size", VIPS_SIZE_DOWN)
-                                             ->set("no_rotate", !turn));
+                                             ->set("no_rotate", !turn)
+                                             ->set("option_string", "fail_on=truncated"));
     } else {
-        image = header;
+        image = VImage::new_from_buffer(bytes, "",
+                                        VImage::option()
+                                            ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                            ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
         if (turn) image = image.autorot();
     }
-    return {"TJPEGImage", EncodeJpeg(image, options)};
+    return {"TJPEGImage", EncodeJpeg(Opaque(image, options.BackgroundRgb), options)};
 }
 
-}  // namespace
+// A colour none of the logo's opaque pixels has, for its transparent ones.
+std::array<std::uint8_t, 3> UnusedColor(const VImage& rgba) {
+    std::vector<bool> used(1 << 18);  // 6 bits per channel are enough to find a free one
+    const auto* p = static_cast<const std::uint8_t*>(rgba.data());
+    const std::size_t pixels = static_cast<std::size_t>(rgba.width()) * rgba.height();
+    for (std::size_t i = 0; i < pixels; ++i, p += 4)
+        if (p[3] >= 128) used[(p[0] >> 2) << 12 | (p[1] >> 2) << 6 | p[2] >> 2] = true;
+    // Magenta first: the usual key colour, and rare in logos.
+    if (!used[0x3F03F]) return {0xFF, 0x00, 0xFF};
+    for (std::size_t key = 0; key < used.size(); ++key)
+        if (!used[key])
+            return {static_cast<std::uint8_t>((key >> 12) << 2 | 3),
+                    static_cast<std::uint8_t>((key >> 6 & 0x3F) << 2 | 3),
+                    static_cast<std::uint8_t>((key & 0x3F) << 2 | 3)};
+    return {0xFF, 0x00, 0xFF};
+}
 
-StoredPicture PreparePicture(const std::string& path, const PictureOptions& options) {
+// A logo with an alpha channel as a 24-bit bitmap: its transparent pixels, and the bottom-left
+// corner the saver takes the transparent colour from, get one colour of their own.
+StoredPicture KeyedLogo(const VImage& header, const PictureOptions& options) {
+    VImage rgba = header;
+    if (OrientationOf(rgba) != 1 && !options.KeepOrientation) rgba = rgba.autorot();
+    if (rgba.interpretation() != VIPS_INTERPRETATION_sRGB)
+        rgba = rgba.colourspace(VIPS_INTERPRETATION_sRGB);
+    rgba = rgba.cast(VIPS_FORMAT_UCHAR).copy_memory();
+    const auto key = UnusedColor(rgba);
+    TBitmap bitmap(rgba.width(), rgba.height());
+    const auto* p = static_cast<const std::uint8_t*>(rgba.data());
+    for (int y = 0; y < rgba.height(); ++y) {
+        std::uint8_t* row = bitmap.ScanLine(y);
+        for (int x = 0; x < rgba.width(); ++x, p += 4, row += 3) {
+            const bool clear = p[3] < 128 || (y == rgba.height() - 1 && x == 0);
+            row[0] = clear ? key[2] : p[2];
+            row[1] = clear ? key[1] : p[1];
+            row[2] = clear ? key[0] : p[0];
+        }
+    }
+    return {"TBitmap", EncodeBmp(bitmap)};
+}
+
+template <class Make>
+StoredPicture Named(const std::string& path, Make make) {
     UseVips();
     const std::string bytes = ReadWholeFile(path, kMediaFileLimit);
+    const TCurrentFile current(path);
     try {
-        StoredPicture picture = Prepare(bytes, options);
+        StoredPicture picture = make(bytes);
         // Whatever is stored must open in the saver's own reader.
         if (picture.GraphicClass == "TJPEGImage") TJPEGImage check(picture.Bytes);
         return picture;
@@ -132,6 +208,30 @@ StoredPicture PreparePicture(const std::string& path, const PictureOptions& opti
     } catch (const EInvalidGraphic& e) {
         throw Exception(path + ": not a valid picture (" + e.what() + ")");
     }
+}
+
+}  // namespace
+
+StoredPicture PreparePicture(const std::string& path, const PictureOptions& options) {
+    return Named(path, [&](const std::string& bytes) { return Prepare(bytes, options); });
+}
+
+StoredPicture PrepareLogo(const std::string& path, const PictureOptions& options, bool& keyed) {
+    PictureOptions own = options;
+    own.MaxWidth = own.MaxHeight = 0;  // the logo is left at its own size
+    return Named(path, [&](const std::string& bytes) {
+        const VImage header = vips_foreign_find_load_buffer(bytes.data(), bytes.size())
+                                  ? VImage::new_from_buffer(bytes, "")
+                                  : VImage();
+        vips_error_clear();
+        keyed = header.get_image() && header.has_alpha() &&
+                static_cast<double>(header.width()) * header.height() <= 16e6;
+        if (keyed) {
+            CheckWhole(bytes, false);
+            return KeyedLogo(header, own);
+        }
+        return Prepare(bytes, own);
+    });
 }
 
 std::string DateTaken(const std::string& path) {

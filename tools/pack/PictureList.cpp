@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 
 #include "PictureFile.h"
 #include "platform/system/Errors.h"
@@ -50,26 +51,54 @@ bool NaturalLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-std::vector<std::string> PicturesInFolder(const std::string& dir, PictureOrder order) {
-    struct Entry {
-        std::string name, path, date;
-    };
-    std::vector<Entry> entries;
+namespace {
+
+struct Entry {
+    std::string name, path, date;
+};
+
+// Depth first, a folder's own pictures before its subfolders; the pictures of one folder
+// in natural name order.
+void Collect(const fs::path& dir, bool recursive, std::vector<Entry>& entries, bool* hasSubfolders,
+             int depth) {
     std::error_code error;
     fs::directory_iterator it(dir, error);
-    if (error) throw Exception(dir + ": " + error.message());
+    if (error) throw Exception(dir.string() + ": " + error.message());
+    std::vector<Entry> files;
+    std::vector<std::string> folders;
     for (const auto& item : it) {
         const std::string name = item.path().filename().string();
-        if (name.starts_with('.') || !IsPictureName(item.path())) continue;
-        if (!item.is_regular_file(error)) continue;
-        entries.push_back({name, item.path().string(), {}});
+        if (name.starts_with('.')) continue;
+        // Links to folders are not followed: a loop of them would never end.
+        if (item.is_directory(error) && !item.is_symlink(error)) {
+            if (hasSubfolders) *hasSubfolders = true;
+            folders.push_back(item.path().string());
+            continue;
+        }
+        if (!IsPictureName(item.path()) || !item.is_regular_file(error)) continue;
+        files.push_back({name, item.path().string(), {}});
     }
-    if (order == PictureOrder::ByDate)
-        for (auto& entry : entries) entry.date = DateTaken(entry.path);
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-        if (x.date != y.date) return x.date < y.date;
-        return NaturalLess(x.name, y.name);
+    std::sort(files.begin(), files.end(),
+              [](const Entry& x, const Entry& y) { return NaturalLess(x.name, y.name); });
+    std::move(files.begin(), files.end(), std::back_inserter(entries));
+    if (!recursive || depth >= 32) return;
+    std::sort(folders.begin(), folders.end(), [](const std::string& x, const std::string& y) {
+        return NaturalLess(fs::path(x).filename().string(), fs::path(y).filename().string());
     });
+    for (const auto& folder : folders) Collect(folder, true, entries, nullptr, depth + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> PicturesInFolder(const std::string& dir, PictureOrder order,
+                                          bool recursive, bool* hasSubfolders) {
+    std::vector<Entry> entries;
+    Collect(dir, recursive, entries, hasSubfolders, 0);
+    if (order == PictureOrder::ByDate) {
+        for (auto& entry : entries) entry.date = DateTaken(entry.path);
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& x, const Entry& y) { return x.date < y.date; });
+    }
     std::vector<std::string> paths;
     for (auto& entry : entries) paths.push_back(std::move(entry.path));
     return paths;

@@ -9,7 +9,10 @@ bool NaturalLess(std::string_view a, std::string_view b);
 
 enum class PictureOrder { ByName, ByDate };
 
-// The picture files of a folder (by their extension; hidden files and subfolders are
-// left out), in natural name order or by the date taken, name breaking ties. Throws
-// Exception when the folder cannot be read.
-std::vector<std::string> PicturesInFolder(const std::string& dir, PictureOrder order);
+// The picture files of a folder (by their extension; hidden files are left out), in natural
+// name order or by the date taken, name breaking ties. With `recursive` the subfolders'
+// pictures follow, each subfolder in natural order and depth first (by date: all together).
+// `hasSubfolders`, when given, tells whether the folder has any. Throws Exception when a
+// folder cannot be read.
+std::vector<std::string> PicturesInFolder(const std::string& dir, PictureOrder order,
+                                          bool recursive = false, bool* hasSubfolders = nullptr);

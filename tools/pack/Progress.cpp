@@ -9,6 +9,7 @@ constexpr std::size_t kBarWidth = 24;
 constexpr std::size_t kNameWidth = 28;
 // Wide enough for the longest line ProgressLine makes.
 constexpr std::size_t kLineWidth = 80;
+constexpr double kPull = 0.25;
 
 }  // namespace
 
@@ -35,11 +36,17 @@ void TProgress::Show(std::size_t done, const std::string& name) {
     if (!shown_) return;
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const long left =
-        done ? static_cast<long>(
-                   elapsed / static_cast<double>(done) * static_cast<double>(total_ - done) + 0.5)
-             : -1;
-    std::string line = ProgressLine(done, total_, name, left);
+    if (done) {
+        // The first pictures tell little, and pictures differ: each new estimate only pulls
+        // the running one part of the way, so the time left settles instead of jumping.
+        const double estimate =
+            elapsed / static_cast<double>(done) * static_cast<double>(total_ - done);
+        const double counted = left_ - (elapsed - leftAt_);
+        left_ = left_ < 0 ? estimate : counted + (estimate - counted) * kPull;
+        left_ = std::max(0.0, left_);
+        leftAt_ = elapsed;
+    }
+    std::string line = ProgressLine(done, total_, name, done ? static_cast<long>(left_ + 0.5) : -1);
     line.resize(kLineWidth, ' ');
     out_ << '\r' << line << std::flush;
     drawn_ = true;

@@ -23,6 +23,8 @@ class TProgress {
     std::size_t total_;
     bool shown_;
     bool drawn_ = false;
+    double left_ = -1;   // seconds left as last shown; negative before the first estimate
+    double leftAt_ = 0;  // seconds from the start when it was shown
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

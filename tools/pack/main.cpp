@@ -9,7 +9,9 @@
 #include "Describe.h"
 #include "Extract.h"
 #include "Import.h"
+#include "PlainOptions.h"
 #include "Register.h"
+#include "SettingsTable.h"
 #include "Version.h"
 
 int main(int argc, char** argv) {
@@ -33,8 +35,11 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"name", "date"}));
     buildCmd->add_flag("--strict", build.Strict,
                        "Fail on an unreadable picture in a folder instead of leaving it out");
+    buildCmd->add_flag("--recursive", build.Recursive,
+                       "Read the folders' subfolders too, each in name order");
     buildCmd->add_option("--max-size", maxSize,
-                         "WxH: shrink larger pictures to fit, e.g. 1920x1080");
+                         "WxH: shrink larger pictures to fit, e.g. 1920x1080; screen: the "
+                         "current display's size");
     buildCmd->add_option("--quality", build.Picture.Quality, "JPEG quality of changed pictures")
         ->check(CLI::Range(1, 100));
     buildCmd->add_flag("--keep-orientation", build.Picture.KeepOrientation,
@@ -44,7 +49,14 @@ int main(int argc, char** argv) {
     buildCmd->add_option("--logo", build.Logo, "A picture for the logo");
     buildCmd->add_option("--settings", build.SettingsFile,
                          "A JSON file of settings, as extract or inspect writes them");
-    buildCmd->add_option("--set", build.Settings, "NAME=VALUE for any setting, e.g. Interval=8000");
+    AddPlainOptions(*buildCmd, build.Plain);
+    buildCmd->add_option("--set", build.Settings,
+                         "NAME=VALUE for any setting, after the options above, e.g. "
+                         "Interval=8000 (tolvex-pack settings lists them)");
+    buildCmd->add_flag("--verbose", build.Verbose,
+                       "Show every warning of the picture reader, not each kind once");
+    buildCmd->add_option("--jobs", build.Jobs, "Pictures made at once (default: one per core)")
+        ->check(CLI::Range(1, 256));
 
     std::string inspectPath;
     auto* inspectCmd = app.add_subcommand("inspect", "Print what a saver file holds, as JSON");
@@ -74,6 +86,11 @@ int main(int argc, char** argv) {
         app.add_subcommand("unregister", "Take a saver file out of XScreenSaver's programs");
     unregisterCmd->add_option("FILE", unregisterPath, "The saver file")->required();
 
+    bool settingsMan = false;
+    auto* settingsCmd = app.add_subcommand(
+        "settings", "Print every setting with its type, default, allowed values and meaning");
+    settingsCmd->add_flag("--man", settingsMan, "As manual-page markup");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -82,9 +99,14 @@ int main(int argc, char** argv) {
 
     try {
         if (*buildCmd) {
-            if (!maxSize.empty()) ParseMaxSize(maxSize, build.Picture);
+            if (maxSize == "screen")
+                UseScreenSize(build.Picture);
+            else if (!maxSize.empty())
+                ParseMaxSize(maxSize, build.Picture);
             build.FolderOrder = sortOrder == "date" ? PictureOrder::ByDate : PictureOrder::ByName;
-            BuildSaverFile(build, std::cerr, ::isatty(STDERR_FILENO) == 1);
+            const BuildSummary summary =
+                BuildSaverFile(build, std::cerr, ::isatty(STDERR_FILENO) == 1);
+            std::cout << "tolvex-pack: " << SummaryLine(build.Output, summary) << "\n";
         }
         if (*inspectCmd) {
             const std::size_t reads = DescribeSaverFile(inspectPath, std::cout);
@@ -94,6 +116,7 @@ int main(int argc, char** argv) {
         if (*importCmd) ImportSaverFile(importPath, importOutput, importSaver);
         if (*registerCmd) RegisterSaver(registerPath, std::cout);
         if (*unregisterCmd) UnregisterSaver(unregisterPath, std::cout);
+        if (*settingsCmd) PrintSettingsTable(std::cout, settingsMan);
     } catch (const std::exception& e) {
         std::cerr << "tolvex-pack: " << e.what() << "\n";
         return 1;

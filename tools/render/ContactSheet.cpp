@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cstdio>
 
 #include "Render.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/pictures/ImageFile.h"
 #include "platform/system/Errors.h"
+#include "platform/text/TextOut.h"
+#include "transition/effects/StyleNames.h"
 
 namespace {
 
@@ -45,23 +48,43 @@ void RenderContactSheet(const RenderOptions& options) {
         newPicture = ScaledTo(*loadedNew, w, h);
     }
 
+    // The number, and the name beneath it, in a font a tenth of the tile high.
     const int scale = std::max(1, h / 50);
-    const int labelHeight = 5 * scale + 2 * Gap;
-    const int rows = (127 + Columns - 1) / Columns;
+    TFont font;
+    font.Name = "DejaVu Sans";
+    font.Height = -std::max(8, h / 10);
+    font.Color = LabelColor;
+    const int nameHeight = TextExtent(font, "Ag").Y;
+    const int labelHeight = 5 * scale + nameHeight + 2 * Gap;
+    const int rows = (kLastStyle + Columns - 1) / Columns;
     TBitmap sheet(Gap + Columns * (w + Gap), Gap + rows * (h + labelHeight));
     Fill(sheet, SheetColor);
+    sheet.Canvas().Font = font;
 
     const int progress = options.progress >= 0 ? options.progress : 50;
     TBitmap screen(w, h);
-    for (int style = 1; style <= 127; ++style) {
+    for (int style = 1; style <= kLastStyle; ++style) {
         RenderStyleFrame(*oldPicture, *newPicture, screen, style, progress, options.step,
                          options.seed);
 
         const int left = Gap + (style - 1) % Columns * (w + Gap);
         const int top = Gap + (style - 1) / Columns * (h + labelHeight);
         StretchBlt(sheet, left, top, w, h, screen, 0, 0, w, h);
-        DrawNumber(sheet, left + (w - NumberWidth(style, scale)) / 2, top + h + Gap, style, scale,
-                   LabelColor);
+        DrawNumber(sheet, left + (w - NumberWidth(style, scale)) / 2, top + h + Gap / 2, style,
+                   scale, LabelColor);
+        // A name wider than its tile is cut at the tile's edges, its start kept.
+        const std::string_view name = StyleNames()[static_cast<std::size_t>(style)].Name;
+        const int nameWidth = TextExtent(font, name).X;
+        sheet.Canvas().SelectClipRegion(TRegion::Rect(left, 0, left + w, sheet.Height()));
+        TextOut(sheet.Canvas(), left + std::max(0, (w - nameWidth) / 2),
+                top + h + Gap / 2 + 5 * scale + Gap / 2, name);
+        sheet.Canvas().LiftClipRegion();
     }
     SaveImageFile(options.sheet, sheet);
+}
+
+void PrintStyleList(std::FILE* out) {
+    for (const auto& style : StyleNames())
+        std::fprintf(out, "%d %.*s %.*s\n", style.Number, static_cast<int>(style.Name.size()),
+                     style.Name.data(), static_cast<int>(style.Family.size()), style.Family.data());
 }

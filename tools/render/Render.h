@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +26,9 @@ void RenderSingleFrame(const RenderOptions& options);
 void RenderTransitionFrames(const RenderOptions& options);
 // --sheet OUT [OLD NEW]: a tile for every style at one progress.
 void RenderContactSheet(const RenderOptions& options);
+
+// "number name family", one line per style.
+void PrintStyleList(std::FILE* out);
 
 // One frame of `style` at `progress` into `screen` (the size of the pictures), without hooks,
 // the random generator seeded with `seed` right before it.

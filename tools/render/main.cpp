@@ -32,14 +32,16 @@ void ParseSize(const std::string& text, RenderOptions& options) {
 int main(int argc, char** argv) {
     RenderOptions options;
     std::string size;
-    CLI::App app{
-        "Renders transition frames.\n"
-        "  tolvex-render --style N --progress P [--step S] [--seed K] OLD NEW OUT\n"
-        "  tolvex-render --frames DIR [--style N] [--step S] [--seed K] OLD NEW\n"
-        "  tolvex-render --sheet OUT [--progress P] [--size WxH] [OLD NEW]",
-        "tolvex-render"};
+    CLI::App app{// The usage lines in the form help2man makes a synopsis of, one line each.
+                 "Renders transition frames.\n"
+                 "Usage: tolvex-render --style N --progress P [--step S] [--seed K] OLD NEW OUT\n"
+                 "  or:  tolvex-render --frames DIR [--style N] [--step S] [--seed K] OLD NEW\n"
+                 "  or:  tolvex-render --sheet OUT [--progress P] [--size WxH] [OLD NEW]\n"
+                 "  or:  tolvex-render --list-styles",
+                 "tolvex-render"};
     app.set_version_flag("--version", "tolvex-render " TOLVEX_VERSION);
-    app.add_option("--style", options.style, "transition style, 0..255")->check(CLI::Range(0, 255));
+    app.add_option("--style", options.style, "transition style, 0..255 (above 127 draws nothing)")
+        ->check(CLI::Range(0, 255));
     app.add_option("--progress", options.progress, "progress, 0..100")->check(CLI::Range(0, 100));
     app.add_option("--step", options.step, "progress step of the transition (default 4)")
         ->check(CLI::Range(1, 100));
@@ -48,6 +50,9 @@ int main(int argc, char** argv) {
     app.add_option("--sheet", options.sheet, "write a contact sheet of styles 1..127");
     app.add_option("--size", size, "tile size of the sheet (default 160x120)");
     app.add_option("files", options.files, "pictures: PNG, BMP or JPEG");
+    bool listStyles = false;
+    app.add_flag("--list-styles", listStyles,
+                 "print every style as: number name family (tolvex-pack --styles takes them)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -58,6 +63,11 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const CLI::ParseError& e) {
         return Fail(e.what());
+    }
+
+    if (listStyles) {
+        PrintStyleList(stdout);
+        return 0;
     }
 
     // The frames are rendered off screen: the control's window lives on the headless back end.
