@@ -59,6 +59,19 @@ pack() {
     }
 }
 
+# damage_picture NAME N payload|class: damages the Nth picture of the saver file $WORK/NAME in
+# place, its length kept: "payload" breaks its bitmap's "BM" signature, "class" renames its
+# graphic class TBitmap to TBitmaq, for which there is no reader.
+damage_picture() {
+    local file=$WORK/$1 at
+    at=$(grep -obUa TBitmap "$file" | sed -n "$2p" | cut -d: -f1)
+    [ -n "$at" ] || { echo "no picture $2 in $1" >&2; exit 1; }
+    case $3 in
+        payload) printf XX | dd of="$file" bs=1 seek=$((at + 11)) conv=notrunc status=none ;;
+        class) printf q | dd of="$file" bs=1 seek=$((at + 6)) conv=notrunc status=none ;;
+    esac
+}
+
 # start FILE ARGS...: runs $WORK/FILE in the background with the test's own temporary and
 # runtime folders; sets $pid and $started. The sound goes nowhere, or with AUDIO=disk into
 # $WORK/audio.raw.
@@ -126,6 +139,28 @@ shows_by() {
         if [ "$taken" -ge "$2" ]; then
             echo "  the last screenshot differs from $1 in $n pixels" >&2
             keep_shot now "$1"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+# shows_without FRAME DEADLINE NOT...: as shows_by, and false as soon as a screenshot
+# before it equals one of the NOT frames.
+shows_without() {
+    local target=$1 deadline=$2 taken not
+    shift 2
+    while :; do
+        taken=$(now_ms)
+        shot now
+        [ "$(differing now "$target")" = 0 ] && [ "$taken" -le "$deadline" ] && return 0
+        for not in "$@"; do
+            if [ "$(differing now "$not")" = 0 ]; then
+                echo "  the screen showed $not" >&2
+                return 1
+            fi
+        done
+        if [ "$taken" -ge "$deadline" ]; then
+            keep_shot now "$target"
             return 1
         fi
         sleep 0.05
