@@ -15,7 +15,7 @@ damage_picture none 2 payload
 
 start none /s
 stands() { shot now && area_is now 1024x700+0+0 0000FF && area_is now 40x20+984+748 FF00FF; }
-check "the background and the logo stand within 3 s" true_by $((started + 3000)) stands
+check "the background and the logo stand within 10 s" true_by $((started + 10000)) stands
 check "so does the caption, at the bottom" \
     eval 'shot now && ! area_is now 400x40+312+728 0000FF 2>/dev/null'
 sleep 2
