@@ -3,6 +3,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 
 #include "content/ContentFile.h"
@@ -12,6 +13,7 @@
 #include "platform/system/Signals.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/Stream.h"
+#include "platform/system/Text.h"
 #include "saver/uScreenSaver.h"
 #include "setup/uSetup.h"
 
@@ -33,7 +35,8 @@ void RunConfigure(const std::string& programFile) {
     form.ShowModal();
 }
 
-void RunSaver(const std::string& programFile) {
+// The saver's status: 1, with the cause on stderr, when its show could not start.
+int RunSaver(const std::string& programFile) {
     // The show ends in order on a request to terminate, so the pointer comes back and the
     // extracted files go; SIGUSR1 asks it to end as the user would.
     const TSignalWatcher signals([](int signal) {
@@ -47,10 +50,18 @@ void RunSaver(const std::string& programFile) {
                 form->EndShow();
         });
     });
+    // A message box would stand behind the topmost window: errors go to stderr.
+    Application.OnException = [](TObject*, const std::exception& e) {
+        std::cerr << "tolvex: " << OneLine(e.what()) << std::endl;
+    };
     TfrmScrn form(programFile);
     Application.SetMainForm(&form);
     form.Show();
     Application.Run();
+    Application.OnException = nullptr;
+    if (form.StartFailure.empty()) return 0;
+    std::cerr << "tolvex: " << form.StartFailure << std::endl;
+    return 1;
 }
 
 }  // namespace
@@ -105,11 +116,14 @@ void RunPreview(std::string_view hostArgument, const std::string& programFile) {
     const int height = r.Bottom - r.Top + 1;
     {
         TContentFile file(programFile);
-        const std::optional<TContentTrailer> trailer = file.ReadTrailer();
-        if (!trailer) return;
-        const std::unique_ptr<TImage> image = file.ReadImageAt(file.ContentStart(*trailer));
-        if (const TGraphic* graphic = image->Picture.Graphic())
-            host->Draw(*SmoothScaled(*graphic, width, height));
+        const TContentTrailer trailer = file.RequireTrailer();
+        try {
+            const std::unique_ptr<TImage> image = file.ReadImageAt(file.ContentStart(trailer));
+            if (const TGraphic* graphic = image->Picture.Graphic())
+                host->Draw(*SmoothScaled(*graphic, width, height));
+        } catch (const Exception& e) {
+            throw file.Damaged(e);
+        }
     }
     host->WaitWhileVisible();
 }
@@ -120,8 +134,7 @@ int RunScreenSaver(const std::vector<std::string>& args, std::string programFile
     try {
         if (DaemonWindow(args, std::getenv("XSCREENSAVER_WINDOW"))) {
             SaverMode = smSaver;
-            RunSaver(programFile.empty() ? OwnExecutablePath() : programFile);
-            return 0;
+            return RunSaver(programFile.empty() ? OwnExecutablePath() : programFile);
         }
         SaverMode = ModeOf(first);
         // No password-change routine on our desktops.
@@ -135,7 +148,11 @@ int RunScreenSaver(const std::vector<std::string>& args, std::string programFile
         else if (SaverMode == smConfigure)
             RunConfigure(programFile);
         else
-            RunSaver(programFile);
+            return RunSaver(programFile);
+    } catch (const EContentError& e) {
+        // The daemons log what a saver or a preview says on its way out.
+        std::cerr << "tolvex: " << e.what() << std::endl;
+        return 1;
     } catch (const std::exception&) {
         // The entry point ends quietly whatever went wrong in its own steps.
     }

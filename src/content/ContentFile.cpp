@@ -28,7 +28,7 @@ std::int32_t ParseTrailerField(std::string_view field) {
     return digitsOnly ? StrToIntLenient(field) : 0;
 }
 
-TContentFile::TContentFile(const std::string& path) : file_(path) {}
+TContentFile::TContentFile(const std::string& path) : path_(path), file_(path) {}
 
 void TContentFile::SeekTo(std::int64_t offset) {
     if (offset < 0 || offset >= file_.Size()) throw EStreamReadError();
@@ -47,6 +47,24 @@ std::optional<TContentTrailer> TContentFile::ReadTrailer() {
     const std::string_view view = fields;
     return TContentTrailer{ParseTrailerField(view.substr(0, kTrailerFieldSize)),
                            ParseTrailerField(view.substr(kTrailerFieldSize))};
+}
+
+TContentTrailer TContentFile::RequireTrailer() {
+    const std::optional<TContentTrailer> trailer = ReadTrailer();
+    const std::int64_t end = file_.Size() - kTrailerSize;
+    if (!trailer)
+        throw EContentError(OneLine(path_) +
+                            ": holds no slideshow (shorter than a content trailer)");
+    // A program with nothing behind it ends in bytes that read as no number at all.
+    if (trailer->ContentLength <= 0 || trailer->ContentLength > end ||
+        trailer->SettingsOffset < end - trailer->ContentLength || trailer->SettingsOffset >= end)
+        throw EContentError(OneLine(path_) +
+                            ": holds no slideshow (no content trailer at its end)");
+    return *trailer;
+}
+
+EContentError TContentFile::Damaged(const std::exception& cause) const {
+    return EContentError(OneLine(path_ + ": the slideshow is damaged: " + cause.what()));
 }
 
 std::int64_t TContentFile::ContentStart(const TContentTrailer& trailer) const {

@@ -7,6 +7,7 @@
 
 #include "content/Image.h"
 #include "content/uGlobals.h"
+#include "platform/system/Errors.h"
 #include "platform/system/Stream.h"
 
 // The last 40 bytes of a saver file: two fields of 20 characters.
@@ -17,6 +18,12 @@ struct TContentTrailer {
 };
 inline constexpr std::int64_t kTrailerSize = 40;
 inline constexpr std::size_t kTrailerFieldSize = 20;
+
+// A saver file whose slideshow cannot be shown; the message names the file and the cause.
+class EContentError : public Exception {
+  public:
+    using Exception::Exception;
+};
 
 // A trailer field: the text before the first zero byte, blanks (codes up to 32) trimmed at
 // both ends, as a decimal integer; anything else gives 0.
@@ -37,6 +44,11 @@ class TContentFile {
 
     // Nothing when the file is shorter than the trailer.
     std::optional<TContentTrailer> ReadTrailer();
+    // The trailer of a file that holds a slideshow: one whose fields lead inside the file.
+    // Throws EContentError "<path>: holds no slideshow ..." otherwise.
+    TContentTrailer RequireTrailer();
+    // `cause` as the error of a damaged slideshow in this file.
+    EContentError Damaged(const std::exception& cause) const;
     // Offset where the content block begins: file size - 40 - content length.
     std::int64_t ContentStart(const TContentTrailer& trailer) const;
 
@@ -56,5 +68,6 @@ class TContentFile {
 
   private:
     void SeekTo(std::int64_t offset);
+    std::string path_;
     TFileStream file_;
 };

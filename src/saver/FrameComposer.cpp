@@ -56,27 +56,27 @@ TPoint LogoOrigin(std::int32_t layout, TPoint screen, TPoint logo, TPoint stored
 }
 
 void ComposeFrame(TImage& image, const TSSFileLocations& settings, TPoint screen) {
-    const TGraphic* graphic = image.Picture.Graphic();
-    if (!graphic) throw EInvalidGraphic("The picture holds no graphic");
-    const TPicturePlacement place =
-        PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
-
-    std::unique_ptr<TBitmap> picture;
-    if (place.Scaled) {
-        picture = SmoothScaled(*graphic, place.Size.X, place.Size.Y);
-    } else {
-        picture = std::make_unique<TBitmap>(place.Size.X, place.Size.Y);
-        picture->Canvas().Draw(0, 0, *graphic);
-    }
-
     auto frame = std::make_unique<TBitmap>(screen.X, screen.Y);
     TCanvas& canvas = frame->Canvas();
     canvas.Brush.Color = settings.Background;
     canvas.FillRect({0, 0, screen.X, screen.Y});
-    const auto [L, T] = place.Origin;
-    canvas.CopyRect({L, T, L + place.Size.X, T + place.Size.Y}, *picture,
-                    {0, 0, place.Size.X, place.Size.Y});
-    picture.reset();
+
+    // A picture with no graphic (a class without a reader) still gets its frame: the
+    // background and the caption.
+    if (const TGraphic* graphic = image.Picture.Graphic()) {
+        const TPicturePlacement place =
+            PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
+        std::unique_ptr<TBitmap> picture;
+        if (place.Scaled) {
+            picture = SmoothScaled(*graphic, place.Size.X, place.Size.Y);
+        } else {
+            picture = std::make_unique<TBitmap>(place.Size.X, place.Size.Y);
+            picture->Canvas().Draw(0, 0, *graphic);
+        }
+        const auto [L, T] = place.Origin;
+        canvas.CopyRect({L, T, L + place.Size.X, T + place.Size.Y}, *picture,
+                        {0, 0, place.Size.X, place.Size.Y});
+    }
 
     if (!settings.Text.empty()) {
         // Only the size, colour and name of the caption font count; style stays plain.

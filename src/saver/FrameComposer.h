@@ -24,5 +24,5 @@ TPoint CaptionOrigin(TPoint screen, TPoint extent);
 TPoint LogoOrigin(std::int32_t layout, TPoint screen, TPoint logo, TPoint stored);
 
 // Replaces the image's graphic by a frame of the screen's size: the background colour, the
-// picture placed on it, and the caption along the bottom.
+// picture placed on it (nothing when it holds no graphic), and the caption along the bottom.
 void ComposeFrame(TImage& image, const TSSFileLocations& settings, TPoint screen);

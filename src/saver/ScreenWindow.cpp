@@ -8,6 +8,8 @@
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
 #include "platform/system/Random.h"
+#include "platform/system/StaleDirectories.h"
+#include "platform/system/Text.h"
 #include "saver/FrameComposer.h"
 #include "saver/uScreenSaver.h"
 
@@ -59,45 +61,40 @@ void TfrmScrn::FormActivate(TObject*) {
 }
 
 void TfrmScrn::StartUp() {
+    // What earlier runs killed without unwinding left behind goes first.
+    RemoveStaleDirectories(TPrivateDirectory::Base());
     std::optional<TContentFile> file;
-    std::optional<TContentTrailer> trailer;
     try {
         file.emplace(programFile_);
-        trailer = file->ReadTrailer();
-    } catch (const Exception&) {
-    }
-    // With no content to show the window could never be left: no exit is enabled. End.
-    if (!trailer) {
+        const TContentTrailer trailer = file->RequireTrailer();
+        file->LoadSettings(*Settings, trailer.SettingsOffset);
+        ShowTimer->SetInterval(static_cast<std::uint32_t>(std::max(Settings->Interval, 0)));
+        ShowTimer->OnTimer = [this](TObject* s) { ShowNextPicture(s); };
+        for (std::int32_t i = 0; i < Settings->PicCount(); ++i)
+            storedOrder_.push_back(Settings->GetPicOffset(i));
+
+        if (Settings->lShowMouseCursor) {
+            ShowCursor(true);
+        } else {
+            SetCursorPos(ScreenWidth(), ScreenHeight());
+            ShowCursor(false);
+        }
+        // Sound files, the logo, then flash files.
+        if (Settings->SndCount() > 0 || Settings->FlashCount() > 0)
+            extracted_ = std::make_unique<TPrivateDirectory>();
+        std::unique_ptr<TImage> logo;
+        if (extracted_)
+            logo = ExtractContentItems(*file, *Settings, *extracted_);
+        else if (!Settings->LogoFileName.empty())
+            logo = file->ReadImageAt(Settings->LogoFilePosition);
+        if (logo) SetUpLogo(*logo);
+    } catch (const std::exception& e) {
+        // A show that cannot start says why and ends: a window left standing with no
+        // show would hide the failure from the user and the daemon's log alike.
+        StartFailure = StartFailureText(file ? &*file : nullptr, e);
         Application.Terminate();
         return;
     }
-
-    try {
-        file->LoadSettings(*Settings, trailer->SettingsOffset);
-        ShowTimer->SetInterval(static_cast<std::uint32_t>(std::max(Settings->Interval, 0)));
-        ShowTimer->OnTimer = [this](TObject* s) { ShowNextPicture(s); };
-    } catch (const Exception&) {
-        // Unreadable settings end the program quietly once the loop runs again.
-        Application.Terminate();
-    }
-
-    if (Settings->lShowMouseCursor) {
-        ShowCursor(true);
-    } else {
-        SetCursorPos(ScreenWidth(), ScreenHeight());
-        ShowCursor(false);
-    }
-
-    // Sound files, the logo, then flash files. A failure here reaches the error report, and
-    // the show does not start.
-    if (Settings->SndCount() > 0 || Settings->FlashCount() > 0)
-        extracted_ = std::make_unique<TPrivateDirectory>();
-    std::unique_ptr<TImage> logo;
-    if (extracted_)
-        logo = ExtractContentItems(*file, *Settings, *extracted_);
-    else if (!Settings->LogoFileName.empty())
-        logo = file->ReadImageAt(Settings->LogoFilePosition);
-    if (logo) SetUpLogo(*logo);
 
     Settings->lMute = ReadMuteSetting(programFile_, Settings->lMute);
     if (Settings->Ver == "photo") {
@@ -115,6 +112,14 @@ void TfrmScrn::StartUp() {
     Show();
     if (Settings->lRandomPic) ShufflePictures();
     Starting = false;
+}
+
+std::string TfrmScrn::StartFailureText(const TContentFile* file, const std::exception& e) const {
+    if (dynamic_cast<const EContentError*>(&e) || !file) return OneLine(e.what());
+    const bool contentRead = dynamic_cast<const EReadError*>(&e) ||
+                             dynamic_cast<const EInvalidGraphic*>(&e) ||
+                             dynamic_cast<const EListError*>(&e);
+    return contentRead ? file->Damaged(e).what() : OneLine(programFile_ + ": " + e.what());
 }
 
 void TfrmScrn::SetUpLogo(const TImage& stored) {

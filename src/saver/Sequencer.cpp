@@ -1,9 +1,13 @@
 // The slide sequence: one picture per step, started by the idle window and then by
 // ShowTimer, which is armed again only once the step's transition has ended.
+#include <algorithm>
+#include <iostream>
+
 #include "content/ContentFile.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
 #include "platform/system/Random.h"
+#include "platform/system/Text.h"
 #include "saver/FrameComposer.h"
 #include "saver/uScreenSaver.h"
 
@@ -20,16 +24,42 @@ void TfrmScrn::ShowNextPicture(TObject*) {
     TSSFileLocations& s = *Settings;
     if (s.PicCount() == 0) return;
     ShowTimer->SetEnabled(false);
-    if (PicIndex > s.PicCount() - 1) {
-        PicIndex = 0;
-        if (s.lRandomPic) ShufflePictures();
+    // Armed again however the step ends: no failure may stop the show for good.
+    struct Rearm {
+        TTimer& timer;
+        ~Rearm() { timer.SetEnabled(true); }
+    } rearm{*ShowTimer};
+    // A picture that cannot be shown gives its turn to the next one at once; after one
+    // round with none shown the empty frame stands, and the timer tries again.
+    bool shown = false;
+    for (std::int32_t tried = 0; tried < s.PicCount() && !shown; ++tried) {
+        if (PicIndex > s.PicCount() - 1) {
+            PicIndex = 0;
+            if (s.lRandomPic) ShufflePictures();
+        }
+        shown = TryShowPicture();
+        if (!shown) ++PicIndex;
     }
+    if (!shown) ShowEmptyFrame();
+    Application.ProcessMessages();
+    if (shown) ++PicIndex;
+}
 
-    TContentFile file(programFile_);
-    std::unique_ptr<TImage> image = file.ReadImageAt(s.GetPicOffset(PicIndex));
-    if (SlideView.Busy()) SlideView.Stop();
-    ComposeFrame(*image, s, {ScreenWidth(), ScreenHeight()});
+bool TfrmScrn::TryShowPicture() {
+    TSSFileLocations& s = *Settings;
+    const std::int32_t offset = s.GetPicOffset(PicIndex);
+    std::unique_ptr<TImage> image;
+    try {
+        image = TContentFile(programFile_).ReadImageAt(offset);
+        if (SlideView.Busy()) SlideView.Stop();
+        ComposeFrame(*image, s, {ScreenWidth(), ScreenHeight()});
+    } catch (const std::exception& e) {
+        ReportSkipped(offset, e);
+        return false;
+    }
     SlideView.Picture().SetGraphic(image->Picture.TakeGraphic());
+    image.reset();
+    showingEmpty_ = false;
 
     if (s.EffectCount() == 0) {
         SlideView.SetStyle(0);
@@ -44,11 +74,28 @@ void TfrmScrn::ShowNextPicture(TObject*) {
         SlideView.Update();
     }
     SlideView.Execute();
+    return true;
+}
 
-    image.reset();
-    Application.ProcessMessages();
-    ++PicIndex;
-    ShowTimer->SetEnabled(true);
+void TfrmScrn::ReportSkipped(std::int32_t offset, const std::exception& e) {
+    // Once per picture: a picture that fails fails again at every round.
+    if (!reported_.insert(offset).second) return;
+    const auto at = std::find(storedOrder_.begin(), storedOrder_.end(), offset);
+    std::cerr << OneLine("tolvex: " + programFile_ + ": picture " +
+                         std::to_string(at - storedOrder_.begin() + 1) + " of " +
+                         std::to_string(storedOrder_.size()) + " skipped: " + e.what())
+              << std::endl;
+}
+
+void TfrmScrn::ShowEmptyFrame() {
+    if (showingEmpty_) return;
+    showingEmpty_ = true;
+    TImage empty;
+    ComposeFrame(empty, *Settings, {ScreenWidth(), ScreenHeight()});
+    if (SlideView.Busy()) SlideView.Stop();
+    SlideView.Picture().SetGraphic(empty.Picture.TakeGraphic());
+    SlideView.SetStyle(0);
+    SlideView.Execute();
 }
 
 void TfrmScrn::ShufflePictures() {

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "content/ContentFile.h"
 #include "content/Image.h"
 #include "content/uGlobals.h"
 #include "platform/app/ImageControl.h"
@@ -41,6 +44,8 @@ class TfrmScrn : public TWindow {
     bool Starting = true;
     std::unique_ptr<TSSFileLocations> Settings;
     std::unique_ptr<TImageControl> Logo;
+    // Why the show could not start (the file named, then the cause); empty when it did.
+    std::string StartFailure;
 
     // Where the sound and flash files were extracted to; null until then.
     const TPrivateDirectory* ExtractionDirectory() const { return extracted_.get(); }
@@ -75,8 +80,20 @@ class TfrmScrn : public TWindow {
 
   private:
     void StartUp();
+    std::string StartFailureText(const TContentFile* file, const std::exception& e) const;
+    // One attempt at the picture at PicIndex: false, with the failure reported, when it
+    // cannot be shown.
+    bool TryShowPicture();
+    void ReportSkipped(std::int32_t offset, const std::exception& e);
+    // The background with the caption, when no picture of the list can be shown.
+    void ShowEmptyFrame();
     void SetUpLogo(const TImage& stored);
 
     std::string programFile_;
     std::unique_ptr<TPrivateDirectory> extracted_;
+    // The picture offsets in the order stored, to name a picture by its number in the file
+    // whatever the shuffle did; and the pictures already reported as failing.
+    std::vector<std::int32_t> storedOrder_;
+    std::set<std::int32_t> reported_;
+    bool showingEmpty_ = false;
 };

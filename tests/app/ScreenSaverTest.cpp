@@ -14,6 +14,8 @@
 #include "support/ContentFixtures.h"
 #include "support/HeadlessApp.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -31,6 +33,20 @@ std::string SaverTitled(const std::string& title) {
     std::ostringstream out;
     TContentBuilder builder(out, "PROGRAM");
     builder.Settings.Title = title;
+    builder.Finish();
+    return out.str();
+}
+
+// `saver` with the byte at the settings offset (the "T" of "TPF0") changed.
+std::string WithDamagedSettings(std::string saver) {
+    saver[std::stoul(saver.substr(saver.size() - 20))] = 'X';
+    return saver;
+}
+
+std::string SaverWith(const std::function<void(TContentBuilder&)>& add) {
+    std::ostringstream out;
+    TContentBuilder builder(out, "PROGRAM");
+    add(builder);
     builder.Finish();
     return out.str();
 }
@@ -124,24 +140,75 @@ TEST(EntryPoint, ThePreviewStretchesTheFirstPictureOnePixelBeyondTheHost) {
     EXPECT_EQ(host->VisibleWaits, 1) << "stays until the host is hidden";
 }
 
-TEST(EntryPoint, APreviewThatCannotDrawEndsQuietly) {
+TEST(EntryPoint, APreviewWithoutAHostToDrawInEndsQuietly) {
     HeadlessApp app;
     const TTempFile good(SaverWithRedPicture());
-    // A content length of blanks reads as 0: the picture would start at the trailer itself.
-    const TTempFile blanks("PROGRAM" + std::string(40, ' '));
     auto hidden = std::make_shared<THeadlessBackend::PreviewWindow>();
     hidden->Visible = false;
     app.Backend().PreviewWindows[1] = hidden;
-    auto shown = std::make_shared<THeadlessBackend::PreviewWindow>();
-    app.Backend().PreviewWindows[2] = shown;
 
     EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "1"}, good.Path()), 0);
     EXPECT_EQ(hidden->Drawn, nullptr) << "a host that never shows gets nothing";
     EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "99"}, good.Path()), 0) << "no such window";
     EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "window"}, good.Path()), 0);
     EXPECT_EQ(RunScreenSaver({"tolvex", "/p"}, good.Path()), 0);
-    EXPECT_EQ(RunScreenSaver({"tolvex", "/p", "2"}, blanks.Path()), 0);
-    EXPECT_EQ(shown->Drawn, nullptr);
+}
+
+TEST(EntryPoint, ASaverOrPreviewWithoutAShowableSlideshowSaysWhyAndFails) {
+    const std::string saver = SaverWithRedPicture();
+    const std::string noTrailer = ": holds no slideshow (no content trailer at its end)";
+    const std::string damaged = ": the slideshow is damaged: ";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> args;
+        std::string says;  // after "tolvex: <file>"
+    } cases[] = {
+        {"shorter than a trailer",
+         "short",
+         {"/s"},
+         ": holds no slideshow (shorter than a content trailer)"},
+        {"a program with nothing behind it", std::string(300, '\x7f') + "ELF", {"/s"}, noTrailer},
+        {"a trailer of blanks", "PROGRAM" + std::string(40, ' '), {"/s"}, noTrailer},
+        {"cut short", saver.substr(0, saver.size() - 100), {"/s"}, noTrailer},
+        {"damaged settings", WithDamagedSettings(saver), {"/s"}, damaged + "Invalid stream format"},
+        {"damaged settings, daemon's window",
+         WithDamagedSettings(saver),
+         {"-root"},
+         damaged + "Invalid stream format"},
+        {"damaged logo",
+         SaverWith([](TContentBuilder& b) {
+             b.AddPicture(WriteImageStream("TBitmap", EncodeBmp(*SolidBitmap(8, 6, clRed))), "r");
+             b.AddLogo("TPF0 x", "logo.bmp");
+         }),
+         {"/s"},
+         damaged},
+        {"preview, shorter than a trailer",
+         "short",
+         {"/p", "7"},
+         ": holds no slideshow (shorter than a content trailer)"},
+        {"preview, a trailer of blanks", "PROGRAM" + std::string(40, ' '), {"/p", "7"}, noTrailer},
+        {"preview, damaged first picture",
+         SaverWith([](TContentBuilder& b) { b.AddPicture("TPF0 x", "r"); }),
+         {"/p", "7"},
+         damaged},
+    };
+    for (const auto& c : cases) {
+        HeadlessApp app;
+        auto host = std::make_shared<THeadlessBackend::PreviewWindow>();
+        app.Backend().PreviewWindows[7] = host;
+        const TTempFile file(c.bytes);
+        std::vector<std::string> args{"tolvex"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        testing::internal::CaptureStderr();
+        const int status = RunScreenSaver(args, file.Path());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_TRUE(err.starts_with("tolvex: " + file.Path() + c.says)) << c.what << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+        EXPECT_TRUE(app.Backend().Errors.empty()) << c.what << ": no message box";
+        EXPECT_EQ(host->Drawn, nullptr) << c.what;
+    }
 }
 
 TEST(EntryPoint, ASecondCopyEndsAtOnceButThePasswordChangeIsNeverRefused) {

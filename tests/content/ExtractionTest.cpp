@@ -10,6 +10,7 @@
 #include <set>
 
 #include "content/ComponentWriter.h"
+#include "platform/system/StaleDirectories.h"
 #include "support/ContentFixtures.h"
 
 namespace fs = std::filesystem;
@@ -21,9 +22,11 @@ std::string FileBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The extracted files: all but the directory's owner mark.
 std::set<std::string> Names(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    names.erase(kOwnerMarkName);
     return names;
 }
 

@@ -59,6 +59,34 @@ pack() {
     }
 }
 
+# three_pictures NAME: the saver file $WORK/NAME of a red, a green and a yellow picture on
+# blue, 2 s apart, and the frames red, green, yellow and blue (no picture) they make.
+three_pictures() {
+    picture red 400x300 '#ff0000'
+    picture green 800x600 '#00ff00'
+    picture yellow 1600x900 '#ffff00'
+    pack "$1" --picture red.bmp --picture green.bmp --picture yellow.bmp --set Background=clBlue \
+        --set Interval=2000 --set lRandomStyle=False --set EffectCommaList=1
+    frame red '#0000ff' 400x300+312+234 '#ff0000'
+    frame green '#0000ff' 800x600+112+84 '#00ff00'
+    frame yellow '#0000ff' 1024x576+0+96 '#ffff00'
+    frame blue '#0000ff'
+}
+# damage_picture NAME N payload|class: damages the Nth picture of the saver file $WORK/NAME in
+# place, its length kept: "payload" breaks its bitmap's "BM" signature, "class" renames its
+# graphic class TBitmap to TBitmaq, for which there is no reader.
+damage_picture() {
+    local file=$WORK/$1 at start
+    # The content block begins content-length bytes (the trailer's first field) before it.
+    start=$(($(stat -c %s "$file") - 40 - $(tail -c 40 "$file" | head -c 20)))
+    at=$(grep -obUa TBitmap "$file" | awk -F: -v s="$start" '$1 >= s { print $1 }' | sed -n "$2p")
+    [ -n "$at" ] || { echo "no picture $2 in $1" >&2; exit 1; }
+    case $3 in
+        payload) printf XX | dd of="$file" bs=1 seek=$((at + 11)) conv=notrunc status=none ;;
+        class) printf q | dd of="$file" bs=1 seek=$((at + 6)) conv=notrunc status=none ;;
+    esac
+}
+
 # start FILE ARGS...: runs $WORK/FILE in the background with the test's own temporary and
 # runtime folders; sets $pid and $started. The sound goes nowhere, or with AUDIO=disk into
 # $WORK/audio.raw.
@@ -126,6 +154,28 @@ shows_by() {
         if [ "$taken" -ge "$2" ]; then
             echo "  the last screenshot differs from $1 in $n pixels" >&2
             keep_shot now "$1"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+# shows_without FRAME DEADLINE COLOUR...: as shows_by, and false as soon as the centre pixel
+# of a screenshot before it has one of the colours (RRGGBB).
+shows_without() {
+    local target=$1 deadline=$2 taken centre
+    shift 2
+    while :; do
+        taken=$(now_ms)
+        shot now
+        [ "$(differing now "$target")" = 0 ] && [ "$taken" -le "$deadline" ] && return 0
+        centre=$(convert "$WORK/now.png" -format '%[hex:p{512,384}]' info:)
+        if [[ " $* " == *" $centre "* ]]; then
+            echo "  the screen's centre turned $centre" >&2
+            keep_shot now "$target"
+            return 1
+        fi
+        if [ "$taken" -ge "$deadline" ]; then
+            keep_shot now "$target"
             return 1
         fi
         sleep 0.05

@@ -121,8 +121,23 @@ TEST(FrameComposer, TheCaptionRestsOnTheBottomEdgeInTheMiddle) {
     EXPECT_GT(ink.Height(), box.Height() / 2);
 }
 
-TEST(FrameComposer, APictureWithoutAGraphicFails) {
-    TSSFileLocations settings;
-    TImage image;
-    EXPECT_THROW(ComposeFrame(image, settings, {100, 60}), Exception);
+TEST(FrameComposer, APictureWithoutAGraphicGetsTheBackgroundAndTheCaption) {
+    for (const bool stretch : {false, true}) {
+        TSSFileLocations settings;
+        settings.Background = clNavy;
+        settings.lStretch = stretch;  // fitting 0 x 0 would divide by zero
+        settings.Text = "Caption";
+        settings.TextFont.Color = clYellow;
+        TImage image;
+        ComposeFrame(image, settings, {100, 60});
+        const TGraphic* frame = image.Picture.Graphic();
+        ASSERT_NE(frame, nullptr);
+        const auto& bitmap = dynamic_cast<const TBitmap&>(*frame);
+        EXPECT_EQ(bitmap.Width(), 100);
+        EXPECT_EQ(PixelAt(bitmap, 50, 20), clNavy);
+        int yellow = 0;
+        for (int x = 0; x < 100; ++x)
+            for (int y = 40; y < 60; ++y) yellow += PixelAt(bitmap, x, y) == clYellow;
+        EXPECT_GT(yellow, 10) << "the caption along the bottom";
+    }
 }

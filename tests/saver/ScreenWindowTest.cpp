@@ -99,29 +99,28 @@ TEST(ScreenWindow, NoSoundsOrFlashFilesMakeNoDirectory) {
     EXPECT_EQ(run.form->ExtractionDirectory(), nullptr);
 }
 
-TEST(ScreenWindow, WithoutReadableContentTheProgramEndsQuietly) {
-    for (const std::string& bytes :
-         {std::string("short"), std::string(200, 'x'), std::string(100, '\x7f') + "ELF"}) {
-        const TTempFile file(bytes);
-        SaverRun run(file.Path());
-        EXPECT_TRUE(Application.Terminated()) << bytes.size();
-        EXPECT_TRUE(run.app.Backend().Errors.empty());
+TEST(ScreenWindow, AShowThatCannotStartEndsTheProgramSayingWhy) {
+    const auto damagedLogo =
+        MakeSaverFile({SolidPictureStream(8, 6, clRed)}, {},
+                      [](TContentBuilder& b) { b.AddLogo("TPF0 x", "l.bmp"); });
+    const TTempFile shortFile("short"),
+        bare(std::string(100, '\x7f') + "ELF" + std::string(40, 'x'));
+    const struct {
+        std::string path, failure;
+    } cases[] = {
+        {shortFile.Path(),
+         shortFile.Path() + ": holds no slideshow (shorter than a content trailer)"},
+        {bare.Path(), bare.Path() + ": holds no slideshow (no content trailer at its end)"},
+        {damagedLogo->Path(), damagedLogo->Path() + ": the slideshow is damaged: "},
+    };
+    for (const auto& c : cases) {
+        SaverRun run(c.path);
+        EXPECT_TRUE(Application.Terminated()) << c.path;
+        EXPECT_TRUE(run.form->StartFailure.starts_with(c.failure)) << run.form->StartFailure;
+        EXPECT_TRUE(run.form->Starting) << "the show never starts";
+        EXPECT_EQ(run.form->Width(), 242) << "left at its design size";
+        EXPECT_TRUE(run.app.Backend().Errors.empty()) << "no message box";
     }
-}
-
-TEST(ScreenWindow, AnUnreadableLogoIsReportedAndTheShowNeverStarts) {
-    const auto file = MakeSaverFile({SolidPictureStream(8, 6, clRed)}, {}, [](TContentBuilder& b) {
-        b.AddLogo("TPF0 damaged", "logo.bmp");
-    });
-    SaverRun run(file->Path());
-    EXPECT_EQ(run.app.Backend().Errors.size(), 1u);
-    EXPECT_TRUE(run.form->Starting);
-    EXPECT_EQ(run.form->Width(), 242) << "left at its design size";
-    run.RunUntil([] { return false; }, 100);
-    EXPECT_FALSE(run.form->ShowStarted);
-    TKey key = 32;
-    run.form->FormKeyDown(run.form.get(), key, 0);
-    EXPECT_TRUE(Application.Terminated()) << "a key still ends it";
 }
 
 TEST(ScreenWindow, TheLogoSitsInItsCornerAboveThePicturesAndKeepsTheMouse) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/ComponentWriter.h"
 #include "platform/app/Application.h"
 #include "platform/system/Random.h"
@@ -181,23 +183,100 @@ TEST(Sequencer, ShuffleReseedsAndSwapsWithDrawsFromTheWholeList) {
         EXPECT_EQ(steps.shown[i], colours[order[i]]) << "slide " << i;
 }
 
-TEST(Sequencer, APictureThatFailsLeavesTheShowWhereItIsAndTheExitsWorking) {
-    std::vector<std::string> pictures = ThreePictures();
-    pictures[1] = WriteImageStream("TBitmap", "BM but no bitmap");
-    const auto file = MakeSaverFile(pictures, [](TSSFileLocations& s) { s.lStretch = true; });
-    SaverRun run(file->Path());
-    Steps steps(run);
-    run.RunUntil([&] { return !run.app.Backend().Errors.empty(); });
-    ASSERT_EQ(run.app.Backend().Errors.size(), 1u);
-    EXPECT_EQ(steps.shown, (std::vector<TColor>{clRed}));
-    EXPECT_EQ(run.form->PicIndex, 1) << "not advanced past the failing picture";
-    EXPECT_FALSE(run.form->ShowTimer->Enabled());
-    run.RunUntil([] { return false; }, 200);
-    EXPECT_EQ(run.app.Backend().Errors.size(), 1u) << "the show stays where it is";
-    EXPECT_EQ(run.Centre(), clRed);
+TEST(Sequencer, APictureThatCannotBeShownGivesItsTurnToTheNextAndIsReportedOnce) {
+    const struct {
+        const char* what;
+        std::string middle;
+        std::vector<TColor> shown;
+        std::string reported;  // how the cause after "picture 2 of 3 skipped: " begins
+    } cases[] = {
+        {"a bitmap that does not decode",
+         WriteImageStream("TBitmap", "BM but no bitmap"),
+         {clRed, clBlue, clRed, clBlue, clRed},
+         "Error reading TImage.Picture.Data: Bitmap image is not valid"},
+        {"no component stream at the offset",
+         "not a stream",
+         {clRed, clBlue, clRed, clBlue, clRed},
+         "Invalid stream format"},
+        // Its bytes are no text: the line shows them as "?" and stays one line.
+        {"a class name of control bytes",
+         std::string("TPF0\x06"
+                     "ab\ncd\x01",
+                     11),
+         {clRed, clBlue, clRed, clBlue, clRed},
+         "Class ab?cd? not found"},
+        // Not a failure: the frame of background and caption takes its turn.
+        {"a graphic class without a reader",
+         WriteImageStream("TMetafile", "whatever"),
+         {clRed, clGreen, clBlue, clRed, clGreen},
+         ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> pictures = ThreePictures();
+        pictures[1] = c.middle;
+        const auto file = MakeSaverFile(pictures, [](TSSFileLocations& s) {
+            s.lStretch = true;
+            s.Background = clGreen;
+        });
+        testing::internal::CaptureStderr();
+        {
+            SaverRun run(file->Path());
+            Steps steps(run);
+            steps.RunSteps(5);
+            EXPECT_EQ(steps.shown, c.shown) << c.what;
+            EXPECT_TRUE(run.app.Backend().Errors.empty()) << c.what << ": no message box";
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string expected =
+            c.reported.empty()
+                ? ""
+                : "tolvex: " + file->Path() + ": picture 2 of 3 skipped: " + c.reported;
+        EXPECT_TRUE(err.starts_with(expected)) << c.what << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.reported.empty() ? 0 : 1)
+            << c.what << ": once, though shown twice";
+    }
+}
 
-    run.app.Backend().Inject(
-        {.kind = TInputEvent::Kind::KeyDown, .window = run.form->Handle(), .Key = 32});
-    run.RunUntil([] { return false; }, 10);
-    EXPECT_TRUE(Application.Terminated()) << "a key still ends the show";
+TEST(Sequencer, WhenNoPictureCanBeShownTheBackgroundCaptionAndLogoStandAndTheTimerRetries) {
+    const auto file = MakeSaverFile(
+        {WriteImageStream("TBitmap", "BM one"), WriteImageStream("TBitmap", "BM two")},
+        [](TSSFileLocations& s) {
+            s.Background = clGreen;
+            s.Text = "Caption";
+            s.TextFont.Color = clWhite;
+            s.LogoLayout = 1;
+        },
+        [](TContentBuilder& b) { b.AddLogo(SolidPictureStream(6, 4, clYellow), "logo.bmp"); });
+    testing::internal::CaptureStderr();
+    {
+        SaverRun run(file->Path());
+        std::vector<std::uint64_t> rounds;
+        const auto step = run.form->ShowTimer->OnTimer;
+        run.form->ShowTimer->OnTimer = [&](TObject* sender) {
+            rounds.push_back(Clock().Now());
+            step(sender);
+        };
+        run.RunUntil([&] { return rounds.size() >= 3; });
+        ASSERT_EQ(rounds.size(), 3u);
+        for (std::size_t i = 1; i < rounds.size(); ++i)
+            EXPECT_GE(rounds[i] - rounds[i - 1], 1000u) << "one round per interval";
+
+        const TBitmap& screen = run.form->Surface();
+        EXPECT_EQ(run.Centre(), clGreen);
+        EXPECT_EQ(PixelAt(screen, 2, 2), clYellow) << "the logo";
+        bool caption = false;
+        for (int y = 36; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) caption = caption || PixelAt(screen, x, y) != clGreen;
+        EXPECT_TRUE(caption) << "the caption along the bottom";
+        EXPECT_TRUE(run.app.Backend().Errors.empty());
+
+        run.app.Backend().Inject(
+            {.kind = TInputEvent::Kind::KeyDown, .window = run.form->Handle(), .Key = 32});
+        run.RunUntil([] { return false; }, 10);
+        EXPECT_TRUE(Application.Terminated()) << "a key still ends the show";
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_NE(err.find("picture 1 of 2 skipped"), std::string::npos) << err;
+    EXPECT_NE(err.find("picture 2 of 2 skipped"), std::string::npos) << err;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/pictures/ImageFile.h"
+#include "platform/pictures/JpegImage.h"
 #include "platform/system/Random.h"
 #include "support/FramePictures.h"
 
@@ -167,6 +169,43 @@ TEST_F(RenderTool, ListsEveryStyleWithItsNameAndFamily) {
     EXPECT_EQ(lines[60], "60 bars-interlaced-rows-right bars");
     EXPECT_EQ(lines[118], "118 fade fade");
     EXPECT_EQ(lines[127], "127 dissolve dissolve");
+}
+
+// A JPEG of a few hundred bytes whose header declares 16384 x 16384 pixels.
+std::string HugeDeclaredJpeg() {
+    TBitmap small(8, 8);
+    std::string jpeg = EncodeJpeg(small);
+    const std::size_t sof = jpeg.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    for (const std::size_t at : {sof + 5, sof + 7}) {  // height, then width, big-endian
+        jpeg[at] = '\x40';
+        jpeg[at + 1] = '\x00';
+    }
+    return jpeg;
+}
+
+TEST_F(RenderTool, APictureLargerThanAFrameMayBeIsScaledToFitFirst) {
+    const std::string jpeg = HugeDeclaredJpeg();
+    EXPECT_LT(jpeg.size(), 700u);
+    std::ofstream(Path("huge.jpg"), std::ios::binary) << jpeg;
+    const Run run = Render("--style 0 --progress 10 " + Path("huge.jpg") + " " + Path("huge.jpg") +
+                           " " + Path("frame.bmp"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("huge.jpg is 8192x8192; scaled to 4096x4096"), std::string::npos)
+        << run.err;
+    // 16 megapixels at most: the frame, as written, says its size in its header.
+    std::ifstream frame(Path("frame.bmp"), std::ios::binary);
+    char header[26];
+    frame.read(header, sizeof header);
+    const auto at = [&](int i) {
+        return static_cast<unsigned char>(header[i]) | static_cast<unsigned char>(header[i + 1])
+                                                           << 8;
+    };
+    EXPECT_EQ(at(18), 4096);
+    EXPECT_EQ(at(22), 4096);
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "kB at its peak";
 }
 
 TEST_F(RenderTool, BadRequestsFailWithAMessage) {

@@ -35,7 +35,11 @@ void PrintStyleList(std::FILE* out);
 void RenderStyleFrame(const TBitmap& oldPicture, const TBitmap& newPicture, TBitmap& screen,
                       int style, int progress, int step, std::uint32_t seed);
 
-// OLD and NEW, which must have the same size.
+// The most pixels a frame may have: 16 megapixels. Larger pictures are scaled to fit first,
+// with a note on stderr.
+inline constexpr std::int64_t kMaxFramePixels = std::int64_t{1} << 24;
+
+// OLD and NEW, each within kMaxFramePixels; they must have the same size.
 std::pair<std::unique_ptr<TBitmap>, std::unique_ptr<TBitmap>> LoadPicturePair(
     const std::string& oldPath, const std::string& newPath);
 

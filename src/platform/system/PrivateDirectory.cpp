@@ -1,6 +1,5 @@
 #include "platform/system/PrivateDirectory.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/system/Errors.h"
+#include "platform/system/StaleDirectories.h"
 
 namespace {
 
@@ -51,10 +51,15 @@ void TFileWriter::Write(const void* data, std::size_t size) {
     }
 }
 
-TPrivateDirectory::TPrivateDirectory() {
+std::string TPrivateDirectory::Base() {
     const char* tmp = std::getenv("TMPDIR");
     std::string base = tmp && *tmp ? tmp : "/tmp";
     if (base.back() != '/') base += '/';
+    return base;
+}
+
+TPrivateDirectory::TPrivateDirectory() {
+    const std::string base = Base();
     std::string pattern = base + "tolvex-XXXXXX";
     if (!::mkdtemp(pattern.data()))  // mode 0700
         throw Exception("Cannot create a private directory in " + base + ": " +
@@ -67,6 +72,15 @@ TPrivateDirectory::TPrivateDirectory() {
                         std::strerror(error));
     }
     path_ = pattern + '/';
+    // The owner's mark lets a later start remove what a killed process left behind; a
+    // stored name never holds ":", so no extracted item can take its place.
+    try {
+        const std::string mark = OwnerMark();
+        Create(kOwnerMarkName).Write(mark.data(), mark.size());
+    } catch (...) {
+        RemoveAll();
+        throw;
+    }
     std::lock_guard lock(liveMutex);
     Live().insert(this);
     // Hooked after the set exists, so that the set is still there when the hook runs.
@@ -84,16 +98,8 @@ TPrivateDirectory::~TPrivateDirectory() {
 void TPrivateDirectory::RemoveAll() {
     if (fd_ < 0) return;
     // Only plain files are ever made here; whatever else appeared is left alone.
-    std::vector<std::string> names;
-    if (const int dupFd = ::dup(fd_); dupFd >= 0) {
-        if (DIR* dir = ::fdopendir(dupFd)) {
-            while (const dirent* entry = ::readdir(dir))
-                if (IsPlainName(entry->d_name)) names.emplace_back(entry->d_name);
-            ::closedir(dir);
-        } else {
-            ::close(dupFd);
-        }
-    }
+    std::vector<std::string> names = EntriesOf(fd_);
+    std::erase_if(names, [](const std::string& name) { return !IsPlainName(name); });
     for (const std::string& name : names) ::unlinkat(fd_, name.c_str(), 0);
     ::close(fd_);
     fd_ = -1;

@@ -23,7 +23,8 @@ class TFileWriter {
 
 // A directory of our own under $TMPDIR (or /tmp), which only this user may enter, removed
 // with every file in it when the object goes, or at exit when the program ends without
-// unwinding. Files are made directly inside it and never
+// unwinding. It carries its owner's mark (StaleDirectories.h). Files are made directly
+// inside it and never
 // through a link, so nothing planted in a shared temporary directory can redirect a write.
 class TPrivateDirectory {
   public:
@@ -32,6 +33,9 @@ class TPrivateDirectory {
     ~TPrivateDirectory();
     TPrivateDirectory(const TPrivateDirectory&) = delete;
     TPrivateDirectory& operator=(const TPrivateDirectory&) = delete;
+
+    // Where they are made: $TMPDIR or /tmp, with a trailing "/".
+    static std::string Base();
 
     // With a trailing "/", ready for JoinDirFile.
     const std::string& Path() const { return path_; }

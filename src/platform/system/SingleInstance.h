@@ -5,7 +5,8 @@
 // Keeps a second copy of a program file from running: an exclusive lock on the file
 // "<program file name>Semaphore" in $XDG_RUNTIME_DIR, or else in a directory of this user's
 // own under $TMPDIR (or /tmp). The kernel drops the lock when the process ends, also on a
-// crash. A lock file that cannot be made is no error: the program then runs unguarded.
+// crash; the file goes at a normal end. A lock file that cannot be made is no error: the
+// program then runs unguarded.
 class TSingleInstance {
   public:
     explicit TSingleInstance(std::string_view programFileName);
@@ -19,6 +20,7 @@ class TSingleInstance {
     static std::string Directory();
 
   private:
+    std::string path_;
     int fd_ = -1;
     bool alreadyRunning_ = false;
 };

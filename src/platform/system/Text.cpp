@@ -183,3 +183,10 @@ bool SameText(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+std::string OneLine(std::string_view text) {
+    std::string line = SanitizeUtf8(text);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return line;
+}

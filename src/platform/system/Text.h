@@ -13,6 +13,8 @@ std::string Utf16LeToUtf8(std::string_view bytes);
 std::string Utf8ToUtf16Le(std::string_view utf8);
 // Returns valid UTF-8: malformed sequences become U+FFFD.
 std::string SanitizeUtf8(std::string_view bytes);
+// One printable line for a message: SanitizeUtf8, with control characters as '?'.
+std::string OneLine(std::string_view text);
 // Decodes the code point at `pos` (< s.size()) and moves `pos` past it; a malformed sequence
 // gives U+FFFD and moves past its lead byte and whatever continuation bytes it had used.
 char32_t NextUtf8(std::string_view s, std::size_t& pos);

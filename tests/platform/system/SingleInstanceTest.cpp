@@ -50,7 +50,8 @@ TEST(SingleInstance, ASecondCopyOfTheSameProgramFileIsRefused) {
         EXPECT_TRUE(TSingleInstance("summer.saver").AlreadyRunning());
         EXPECT_FALSE(TSingleInstance("winter.saver").AlreadyRunning());
     }
-    // The guard goes with its holder.
+    // The guard goes with its holder, and its file with it.
+    EXPECT_FALSE(fs::exists(runtime.path / "summer.saverSemaphore"));
     EXPECT_FALSE(TSingleInstance("summer.saver").AlreadyRunning());
 }
 
