@@ -75,14 +75,9 @@ class TExtractPlan {
         }
         if (!s.LogoFileName.empty()) AddImage("logo", "logo", s.LogoFilePosition, "the logo");
         AddItems("sounds", "sound", "sound", s.SndCount(), s.SndFileNamesCommaList,
-                 [&](std::int32_t i) {
-                     return std::tuple(s.GetSndOffset(i), s.GetSndSize(i), s.GetSndFileName(i));
-                 });
+                 [&](std::int32_t i) { return std::pair(s.GetSndOffset(i), s.GetSndSize(i)); });
         AddItems("flash", "flash", "flash item", s.FlashCount(), s.FlashFileNamesCommaList,
-                 [&](std::int32_t i) {
-                     return std::tuple(s.GetFlashOffset(i), s.GetFlashSize(i),
-                                       s.GetFlashFileName(i));
-                 });
+                 [&](std::int32_t i) { return std::pair(s.GetFlashOffset(i), s.GetFlashSize(i)); });
         return std::move(outputs_);
     }
 
@@ -116,14 +111,12 @@ class TExtractPlan {
         for (std::int32_t i = 0; i < count; ++i) {
             const std::string fallback = stem + "-" + std::to_string(i + 1);
             std::int64_t offset = 0, size = 0;
-            std::string stored;
             try {
-                const bool named = i < static_cast<std::int32_t>(names.size());
-                std::tie(offset, size, stored) = entry(i);
-                if (!named) stored.clear();
+                std::tie(offset, size) = entry(i);
             } catch (const EListError&) {
                 throw EReadError(fallback + ": no size recorded");
             }
+            const std::string stored(i < static_cast<std::int32_t>(names.size()) ? names[i] : "");
             if (offset < 0 || size < 0 || offset > file_.Size() || size > file_.Size() - offset)
                 throw EReadError(fallback + ": lies outside the file");
             const auto [it, added] = seen.try_emplace({offset, size}, outputs_.size());
