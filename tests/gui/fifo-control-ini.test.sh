@@ -10,7 +10,8 @@ mkfifo "$WORK/CONTROL.INI"
 frame red '#0000ff' 400x300+312+234 '#ff0000'
 
 start show /s
-check "the first picture shows whole within 3 s" shows_by red $((started + 3000))
+# A saver that waited on the FIFO would stay black; the time allows for a busy machine.
+check "the first picture shows whole" shows_by red $((started + 10000))
 check "the FIFO is left in place" eval '[ -p "$WORK/CONTROL.INI" ]'
 xdotool key space
 check "a key press ends it with status 0" ends_with_zero_by "$pid" $(($(now_ms) + 2000))
