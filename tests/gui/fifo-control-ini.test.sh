@@ -11,7 +11,7 @@ frame red '#0000ff' 400x300+312+234 '#ff0000'
 
 start show /s
 # A saver that waited on the FIFO would stay black; the time allows for a busy machine.
-check "the first picture shows whole" shows_by red $((started + 10000))
+check "the first picture shows whole" shows_by red $((started + 20000))
 check "the FIFO is left in place" eval '[ -p "$WORK/CONTROL.INI" ]'
 xdotool key space
 check "a key press ends it with status 0" ends_with_zero_by "$pid" $(($(now_ms) + 2000))
