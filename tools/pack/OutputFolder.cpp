@@ -48,8 +48,6 @@ TOutputFolder::TOutputFolder(const std::string& dir, bool force) : dir_(dir) {
             throw Exception(dir +
                             ": the folder already holds files (extract into a new or empty "
                             "folder, or add --force to add to it)");
-        // A link to an empty folder is filled in place: a rename would replace the link.
-        fresh = empty && !fs::is_symlink(dir, error);
     }
     if (fresh) {
         fs::path target(dir);

@@ -18,11 +18,11 @@ class TNewFile {
     std::string path_;
 };
 
-// The folder extract writes into, holding only files it made itself. A missing or empty
-// folder is filled through a fresh hidden folder beside it, renamed into place by Commit; a
-// folder that already holds files is refused unless `force` is set, and then written into
-// directly, after every name has been checked. Files are created exclusively and never
-// through a link. Without Commit, everything written is removed again.
+// The folder extract writes into, holding only files it made itself. A missing folder is
+// filled through a fresh hidden folder beside it, renamed into place by Commit; an existing
+// one is written into directly, and when it already holds files only with `force`. Files are
+// created exclusively and never through a link. Without Commit, everything written is removed
+// again.
 class TOutputFolder {
   public:
     TOutputFolder(const std::string& dir, bool force);
