@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <vips/vips8>
 
@@ -48,23 +49,26 @@ TEST_F(PackExtractImportTest, ExtractThenBuildWithItsSettingsGivesTheSameSaver) 
     Built("show");
     const ToolRun run = Pack("extract " + Path("show") + " " + Path("parts"));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Listing(Path("parts")),
-              (std::set<std::string>{"001.jpg", "002.bmp", "logo.bmp", "tune.ogg", "clip.swf",
-                                     "settings.json"}));
+    // The pictures alone beside the settings, so that --pictures takes back only them.
+    EXPECT_EQ(
+        Listing(Path("parts")),
+        (std::set<std::string>{"001.jpg", "002.bmp", "logo", "logo/logo.bmp", "sounds",
+                               "sounds/tune.ogg", "flash", "flash/clip.swf", "settings.json"}));
+    EXPECT_EQ(run.out,
+              "settings.json\n001.jpg\n002.bmp\nlogo/logo.bmp\nsounds/tune.ogg\nflash/clip.swf\n");
     // The items come out byte for byte.
     for (const auto& [extracted, original] : {std::pair{"001.jpg", "sunset.jpg"},
                                               {"002.bmp", "map.bmp"},
-                                              {"logo.bmp", "logo.bmp"},
-                                              {"tune.ogg", "tune.ogg"},
-                                              {"clip.swf", "clip.swf"}})
+                                              {"logo/logo.bmp", "logo.bmp"},
+                                              {"sounds/tune.ogg", "tune.ogg"},
+                                              {"flash/clip.swf", "clip.swf"}})
         EXPECT_EQ(ReadFile(Path("parts/") + extracted), ReadFile(Path(original))) << extracted;
     const Json original = Inspect("show");
     EXPECT_EQ(Json::parse(ReadFile(Path("parts/settings.json"))), original["Settings"]);
 
-    const std::string parts = " --picture " + Path("parts/001.jpg") + " --picture " +
-                              Path("parts/002.bmp") + " --sound " + Path("parts/tune.ogg") +
-                              " --flash " + Path("parts/clip.swf") + " --logo " +
-                              Path("parts/logo.bmp");
+    const std::string parts =
+        " --pictures " + Path("parts") + " --sound " + Path("parts/sounds/tune.ogg") + " --flash " +
+        Path("parts/flash/clip.swf") + " --logo " + Path("parts/logo/logo.bmp");
     ASSERT_EQ(
         Pack("build -o " + Path("again") + " --settings " + Path("parts/settings.json") + parts)
             .status,
@@ -92,7 +96,8 @@ TEST_F(PackExtractImportTest, ExtractThenBuildWithItsSettingsGivesTheSameSaver) 
     }
 }
 
-TEST_F(PackExtractImportTest, ExtractKeepsHostileNamesInsideTheFolder) {
+TEST_F(PackExtractImportTest, ExtractKeepsHostileNamesInsideTheFolderAndVisible) {
+    const std::string longStem(300, 'n');
     const struct {
         std::string stored;
         std::string written;
@@ -102,11 +107,16 @@ TEST_F(PackExtractImportTest, ExtractKeepsHostileNamesInsideTheFolder) {
         {"..", "sound-3"},
         {"", "sound-4"},
         {"c:\\windows\\..\\win.ini", "win.ini"},
-        {"settings.json", "2-settings.json"},
-        {"001.jpg", "2-001.jpg"},
+        {".bashrc", "_bashrc"},
+        {"..profile", "__profile"},
         {"bad\x01name\x7F.ogg", "bad_name_.ogg"},
         {"same.ogg", "same.ogg"},
         {"same.ogg", "2-same.ogg"},
+        {"2-same.ogg", "2-2-same.ogg"},
+        {"same.ogg", "3-same.ogg"},
+        // Cut to what a file system takes, the extension kept.
+        {longStem + ".ogg", longStem.substr(0, 251) + ".ogg"},
+        {longStem + ".ogg", "2-" + longStem.substr(0, 249) + ".ogg"},
     };
     {
         std::ofstream out(Path("show"), std::ios::binary);
@@ -114,25 +124,22 @@ TEST_F(PackExtractImportTest, ExtractKeepsHostileNamesInsideTheFolder) {
         builder.AddPicture(WriteImageStream("TJPEGImage", ReadFile(Path("sunset.jpg"))), "p.jpg");
         for (std::size_t i = 0; i < std::size(sounds); ++i)
             builder.AddSound("sound " + std::to_string(i), sounds[i].stored);
-        builder.AddFlash("flash", "../../../flash.swf");
+        builder.AddFlash("flash", "../../../.flash.swf");
         builder.Finish();
     }
-    // A link already in the folder is replaced, not followed.
-    fs::create_directory(Path("out"));
-    fs::create_symlink(Path("victim"), Path("out/escape.ogg"));
     fs::create_directory(Path("elsewhere"));
 
     const ToolRun run = Pack("extract " + Path("show") + " " + Path("out"));
     ASSERT_EQ(run.status, 0) << run.err;
-    std::set<std::string> expected = {"001.jpg", "settings.json", "flash.swf"};
-    for (const auto& sound : sounds) expected.insert(sound.written);
+    std::set<std::string> expected = {"001.jpg", "settings.json", "sounds", "flash",
+                                      "flash/_flash.swf"};
+    for (const auto& sound : sounds) expected.insert("sounds/" + sound.written);
     EXPECT_EQ(Listing(Path("out")), expected);
     for (std::size_t i = 0; i < std::size(sounds); ++i)
-        EXPECT_EQ(ReadFile(Path("out/" + sounds[i].written)), "sound " + std::to_string(i));
-    EXPECT_FALSE(fs::exists(Path("victim")));
+        EXPECT_EQ(ReadFile(Path("out/sounds/" + sounds[i].written)), "sound " + std::to_string(i));
     EXPECT_FALSE(fs::exists(Path("elsewhere/absolute.ogg")));
     EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.ogg"));
-    EXPECT_FALSE(fs::exists(dir_.parent_path() / "flash.swf"));
+    EXPECT_FALSE(fs::exists(dir_.parent_path() / ".flash.swf"));
 
     // Lists of names and sizes shorter than the offsets, as other tools may write them: a
     // missing name gets a number, a missing or impossible size fails clearly.
@@ -150,13 +157,101 @@ TEST_F(PackExtractImportTest, ExtractKeepsHostileNamesInsideTheFolder) {
     withTwoSounds("long", [](TSSFileLocations& s) { s.SndSizesCommaList = {"5", "2000000000"}; });
     const ToolRun unnamed = Pack("extract " + Path("unnamed") + " " + Path("unnamed-out"));
     ASSERT_EQ(unnamed.status, 0) << unnamed.err;
-    EXPECT_EQ(ReadFile(Path("unnamed-out/sound-2")), "second");
+    EXPECT_EQ(ReadFile(Path("unnamed-out/sounds/sound-2")), "second");
     for (const auto& [file, message] : {std::pair{"unsized", "sound-2: no size recorded"},
                                         {"long", "sound-2: lies outside the file"}}) {
         const ToolRun bad = Pack("extract " + Path(file) + " " + Path("bad-out"));
         EXPECT_EQ(bad.status, 1);
         EXPECT_NE(bad.err.find(message), std::string::npos) << bad.err;
+        EXPECT_FALSE(fs::exists(Path("bad-out")));
     }
+}
+
+TEST_F(PackExtractImportTest, ExtractWritesOnlyNewFilesEachOnce) {
+    // Three entries of one picture, a thousand of one sound: each is written once.
+    {
+        std::ofstream out(Path("repeated"), std::ios::binary);
+        TContentBuilder builder(out, "program");
+        builder.AddPicture(WriteImageStream("TJPEGImage", ReadFile(Path("sunset.jpg"))), "a.jpg");
+        builder.AddPicture(WriteImageStream("TBitmap", ReadFile(Path("map.bmp"))), "b.bmp");
+        builder.AddSound("tune", ".bashrc");
+        TSSFileLocations& s = builder.Settings;
+        s.PicCommaList = {s.PicCommaList[0], s.PicCommaList[0], s.PicCommaList[1],
+                          s.PicCommaList[0]};
+        for (int i = 1; i < 1000; ++i) {
+            s.SndCommaList.push_back(s.SndCommaList[0]);
+            s.SndSizesCommaList.push_back(s.SndSizesCommaList[0]);
+            s.SndFileNamesCommaList.push_back("other.ogg");
+        }
+        builder.Finish();
+    }
+    ToolRun run = Pack("extract " + Path("repeated") + " " + Path("once"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Listing(Path("once")), (std::set<std::string>{"settings.json", "001.jpg", "003.bmp",
+                                                            "sounds", "sounds/_bashrc"}));
+    std::string sounds = "sounds/_bashrc (sounds";
+    for (int i = 1; i <= 1000; ++i) sounds += (i > 1 ? ", " : " ") + std::to_string(i);
+    EXPECT_EQ(run.out, "settings.json\n001.jpg (pictures 1, 2, 4)\n003.bmp\n" + sounds + ")\n");
+
+    // Items that overlap would write the file's bytes out again and again.
+    {
+        std::ofstream out(Path("overlapping"), std::ios::binary);
+        TContentBuilder builder(out, "program");
+        builder.AddPicture(WriteImageStream("TJPEGImage", ReadFile(Path("sunset.jpg"))), "a.jpg");
+        builder.Settings.SndCommaList = {"0", "1", "2"};
+        const std::string whole = std::to_string(fs::file_size(Path("sunset.jpg")));
+        builder.Settings.SndSizesCommaList = {whole, whole, whole};
+        builder.Finish();
+    }
+    run = Pack("extract " + Path("overlapping") + " " + Path("overlap-out"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("sound-"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("overlaps other items"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("overlap-out")));
+
+    // Into a folder that holds files: refused, or with --force added to, never replacing a
+    // file nor writing through a link; a refusal leaves the folder as it was.
+    Built("show");
+    fs::create_directories(Path("home"));
+    Write("home/.bashrc", "mine");
+    const std::string extract = "extract " + Path("show") + " " + Path("home");
+    run = Pack(extract);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("home: the folder already holds files"), std::string::npos) << run.err;
+    EXPECT_EQ(Listing(Path("home")), std::set<std::string>{".bashrc"});
+    run = Pack(extract + " --force");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(Path("home/.bashrc")), "mine");
+    EXPECT_EQ(ReadFile(Path("home/001.jpg")), ReadFile(Path("sunset.jpg")));
+
+    fs::create_directories(Path("elsewhere"));
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> prepare;
+        std::string message;
+    } taken[] = {
+        {"a file", [&](const fs::path& d) { std::ofstream(d / "002.bmp") << "mine"; },
+         "002.bmp: already exists"},
+        {"a link", [&](const fs::path& d) { fs::create_symlink(Path("victim"), d / "001.jpg"); },
+         "001.jpg: already exists"},
+        {"a link to a folder",
+         [&](const fs::path& d) { fs::create_directory_symlink(Path("elsewhere"), d / "sounds"); },
+         "sounds"},
+    };
+    for (const auto& c : taken) {
+        const fs::path d = Path(std::string("taken-") + c.name);
+        fs::create_directories(d);
+        std::ofstream(d / "notes.txt") << "mine";
+        c.prepare(d);
+        const auto before = Listing(d);
+        run = Pack("extract " + Path("show") + " '" + d.string() + "' --force");
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << run.err;
+        EXPECT_EQ(Listing(d), before) << c.name;
+        EXPECT_EQ(ReadFile((d / "notes.txt").string()), "mine");
+    }
+    EXPECT_FALSE(fs::exists(Path("victim")));
+    EXPECT_TRUE(fs::is_empty(Path("elsewhere")));
 }
 
 // Each offset of a list moved by `shift`.

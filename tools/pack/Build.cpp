@@ -127,13 +127,9 @@ struct RecordedNames {
 };
 
 RecordedNames ReadSettingsFile(TSSFileLocations& settings, const std::string& path) {
-    nlohmann::ordered_json json;
+    const std::string text = ReadWholeFile(path, kTextFileLimit);
     try {
-        json = nlohmann::ordered_json::parse(ReadWholeFile(path, kTextFileLimit));
-    } catch (const nlohmann::json::parse_error& e) {
-        throw Exception(path + ": not valid JSON (" + e.what() + ")");
-    }
-    try {
+        const nlohmann::json json = ParseSettingsJson(text);
         ApplySettingsJson(settings, json, FilledByTool);
         TSSFileLocations recorded;
         ApplySettingsJson(recorded, json, [](std::string_view name) {

@@ -1,125 +1,48 @@
 #include "Extract.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <set>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
+#include "ItemNames.h"
+#include "OutputFolder.h"
 #include "SettingsJson.h"
 #include "content/ComponentFormat.h"
 #include "content/ContentFile.h"
-#include "content/Extraction.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
 #include "platform/system/Errors.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr std::int64_t kCopyPiece = 1 << 20;
 
-class TExtractor {
-  public:
-    TExtractor(const std::string& path, const fs::path& dir) : file_(path), dir_(dir) {}
+// One file to write and the entries of the saver file it stands for.
+struct Output {
+    enum class Source { Text, Image, Bytes };
+    std::string Folder, Name;
+    Source From = Source::Text;
+    std::int64_t Offset = 0, Size = 0;
+    std::string Text;
+    std::string Kind;  // "picture", "sound", "flash item"
+    std::vector<std::int32_t> Entries;
 
-    TSSFileLocations ReadSettings() {
-        const auto trailer = file_.ReadTrailer();
-        if (!trailer) throw EReadError("no content trailer (the file is shorter than 40 bytes)");
-        TSSFileLocations settings;
-        file_.LoadSettings(settings, trailer->SettingsOffset);
-        return settings;
-    }
-
-    // The picture or logo at `offset` as `stem`.jpg or `stem`.bmp, as it was stored.
-    void WriteImage(std::int64_t offset, const std::string& stem) {
-        const auto image = file_.ReadImageAt(offset);
-        const TGraphic* graphic = image->Picture.Graphic();
-        if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(graphic))
-            return WriteFile(Claim(stem + ".jpg"), jpeg->Data());
-        if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic))
-            return WriteFile(Claim(stem + ".bmp"),
-                             StoredBitmap(offset).value_or(EncodeBmp(*bitmap)));
-        throw EReadError(stem + ": holds no JPEG or bitmap picture");
-    }
-
-    // A sound or flash item under its stored name, made safe.
-    void WriteItem(std::int64_t offset, std::int64_t size, const std::string& storedName,
-                   const std::string& fallback) {
-        if (offset < 0 || size < 0 || offset > file_.Size() || size > file_.Size() - offset)
-            throw EReadError(fallback + ": lies outside the file");
-        std::ofstream out = Open(Claim(SafeName(storedName).value_or(fallback)));
-        TStream& in = file_.Stream();
-        in.Seek(offset);
-        for (std::int64_t left = size; left > 0;) {
-            const std::string piece = in.ReadBytes(std::min(left, kCopyPiece));
-            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            left -= static_cast<std::int64_t>(piece.size());
-        }
-        if (!out) throw Exception("cannot write " + storedName);
-    }
-
-    void WriteText(const std::string& name, const std::string& text) {
-        WriteFile(Claim(name), text);
-    }
-
-  private:
-    // The bitmap file inside an image stream that the reader has taken, byte for byte: the
-    // decoded bitmap would be written back in a layout of its own. The picture data follows
-    // the few small properties of the image.
-    std::optional<std::string> StoredBitmap(std::int64_t offset) {
-        static constexpr std::string_view kMark = "\x0CPicture.Data\x0A";
-        static constexpr std::string_view kClass = "\x07TBitmap";
-        TStream& in = file_.Stream();
-        in.Seek(offset);
-        const std::string head = in.ReadBytes(std::min<std::int64_t>(4096, file_.Size() - offset));
-        const std::size_t mark = head.find(kMark);
-        const std::size_t at = mark + kMark.size() + 4;
-        if (mark == std::string::npos || head.compare(at, kClass.size(), kClass) != 0)
-            return std::nullopt;
-        in.Seek(offset + static_cast<std::int64_t>(at + kClass.size()));
-        const std::int64_t length = ReadIntLE(in, 4);
-        if (length < 0 || length > file_.Size() - in.Position()) return std::nullopt;
-        return in.ReadBytes(length);
-    }
-
-    // The last part of a stored name, without bytes a file name should not hold.
-    static std::optional<std::string> SafeName(const std::string& storedName) {
-        std::optional<std::string> name = ExtractionName(storedName);
-        if (!name) return name;
-        for (char& c : *name)
-            if (static_cast<unsigned char>(c) < 32 || c == 0x7F) c = '_';
-        return name;
-    }
-
-    // A name not yet used in this extraction; a second item of the same name gets a number.
-    fs::path Claim(const std::string& name) {
-        std::string claimed = name;
-        for (int n = 2; used_.count(claimed); ++n) claimed = std::to_string(n) + "-" + name;
-        used_.insert(claimed);
-        return dir_ / claimed;
-    }
-
-    static std::ofstream Open(const fs::path& path) {
-        // A link left in the folder must not send the bytes elsewhere.
-        std::error_code ignored;
-        if (fs::is_symlink(path, ignored)) fs::remove(path, ignored);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out) throw Exception("cannot write " + path.string());
-        return out;
-    }
-
-    static void WriteFile(const fs::path& path, const std::string& bytes) {
-        std::ofstream out = Open(path);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) throw Exception("cannot write " + path.string());
-    }
-
-    TContentFile file_;
-    fs::path dir_;
-    std::set<std::string> used_;
+    std::string Path() const { return Folder.empty() ? Name : Folder + "/" + Name; }
 };
+
+Output Stored(std::string folder, std::string name, Output::Source from, std::int64_t offset,
+              std::int64_t size = 0) {
+    Output output;
+    output.Folder = std::move(folder);
+    output.Name = std::move(name);
+    output.From = from;
+    output.Offset = offset;
+    output.Size = size;
+    return output;
+}
 
 std::string Numbered(std::int32_t index, std::int32_t count) {
     const std::size_t width = std::max<std::size_t>(3, std::to_string(count).size());
@@ -127,52 +50,180 @@ std::string Numbered(std::int32_t index, std::int32_t count) {
     return std::string(width - number.size(), '0') + number;
 }
 
+// Every file extract makes, named and checked before the first is written.
+class TExtractPlan {
+  public:
+    explicit TExtractPlan(TContentFile& file) : file_(file) {}
+
+    std::vector<Output> Make(const TSSFileLocations& s) {
+        // settings.json first, so that no picture can take its name.
+        Output settings;
+        settings.Name = Claim("", "settings.json");
+        settings.Text = PropertiesJson(s.Ref()).dump(2) + "\n";
+        outputs_.push_back(std::move(settings));
+        std::unordered_map<std::int64_t, std::size_t> pictures;
+        for (std::int32_t i = 0; i < s.PicCount(); ++i) {
+            const std::int64_t offset = s.GetPicOffset(i);
+            const auto [it, added] = pictures.try_emplace(offset, outputs_.size());
+            if (!added) {
+                outputs_[it->second].Entries.push_back(i + 1);
+                continue;
+            }
+            AddImage("", Numbered(i, s.PicCount()), offset, "picture " + std::to_string(i + 1));
+            outputs_.back().Kind = "picture";
+            outputs_.back().Entries = {i + 1};
+        }
+        if (!s.LogoFileName.empty()) AddImage("logo", "logo", s.LogoFilePosition, "the logo");
+        AddItems("sounds", "sound", "sound", s.SndCount(), s.SndFileNamesCommaList,
+                 [&](std::int32_t i) { return std::pair(s.GetSndOffset(i), s.GetSndSize(i)); });
+        AddItems("flash", "flash", "flash item", s.FlashCount(), s.FlashFileNamesCommaList,
+                 [&](std::int32_t i) { return std::pair(s.GetFlashOffset(i), s.GetFlashSize(i)); });
+        return std::move(outputs_);
+    }
+
+    // ".jpg" or ".bmp", as the picture at `offset` was stored.
+    static std::string Extension(const TImage& image, const std::string& what) {
+        const TGraphic* graphic = image.Picture.Graphic();
+        if (dynamic_cast<const TJPEGImage*>(graphic)) return ".jpg";
+        if (dynamic_cast<const TBitmap*>(graphic)) return ".bmp";
+        throw EReadError(what + ": holds no JPEG or bitmap picture");
+    }
+
+  private:
+    std::string Claim(const std::string& folder, const std::string& name) {
+        return claims_[folder].Claim(name);
+    }
+
+    void AddImage(const std::string& folder, const std::string& stem, std::int64_t offset,
+                  const std::string& what) {
+        const std::string ext = Extension(*file_.ReadImageAt(offset), what);
+        outputs_.push_back(
+            Stored(folder, Claim(folder, stem + ext), Output::Source::Image, offset));
+    }
+
+    // Sound or flash items. The name and size lists may be shorter than the offsets: a
+    // missing name gets a number, a missing size leaves nothing to copy.
+    template <class Entry>
+    void AddItems(const std::string& folder, const std::string& stem, const std::string& kind,
+                  std::int32_t count, const TStringList& names, Entry entry) {
+        std::map<std::pair<std::int64_t, std::int64_t>, std::size_t> seen;
+        std::int64_t total = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::string fallback = stem + "-" + std::to_string(i + 1);
+            std::int64_t offset = 0, size = 0;
+            try {
+                std::tie(offset, size) = entry(i);
+            } catch (const EListError&) {
+                throw EReadError(fallback + ": no size recorded");
+            }
+            const std::string stored(i < static_cast<std::int32_t>(names.size()) ? names[i] : "");
+            if (offset < 0 || size < 0 || offset > file_.Size() || size > file_.Size() - offset)
+                throw EReadError(fallback + ": lies outside the file");
+            const auto [it, added] = seen.try_emplace({offset, size}, outputs_.size());
+            if (!added) {
+                outputs_[it->second].Entries.push_back(i + 1);
+                continue;
+            }
+            // Items that overlap would copy the same bytes out many times over.
+            total += size;
+            if (total > file_.Size())
+                throw EReadError(fallback + ": overlaps other items (they add up to more " +
+                                 "than the file holds)");
+            outputs_.push_back(Stored(folder, Claim(folder, VisibleFileName(stored, fallback)),
+                                      Output::Source::Bytes, offset, size));
+            outputs_.back().Kind = kind;
+            outputs_.back().Entries = {i + 1};
+        }
+    }
+
+    TContentFile& file_;
+    std::vector<Output> outputs_;
+    std::map<std::string, TNameClaims> claims_;
+};
+
+// The bitmap file inside an image stream that the reader has taken, byte for byte: the
+// decoded bitmap would be written back in a layout of its own. The picture data follows the
+// few small properties of the image.
+std::optional<std::string> StoredBitmap(TContentFile& file, std::int64_t offset) {
+    static constexpr std::string_view kMark = "\x0CPicture.Data\x0A";
+    static constexpr std::string_view kClass = "\x07TBitmap";
+    TStream& in = file.Stream();
+    in.Seek(offset);
+    const std::string head = in.ReadBytes(std::min<std::int64_t>(4096, file.Size() - offset));
+    const std::size_t mark = head.find(kMark);
+    const std::size_t at = mark + kMark.size() + 4;
+    if (mark == std::string::npos || head.compare(at, kClass.size(), kClass) != 0)
+        return std::nullopt;
+    in.Seek(offset + static_cast<std::int64_t>(at + kClass.size()));
+    const std::int64_t length = ReadIntLE(in, 4);
+    if (length < 0 || length > file.Size() - in.Position()) return std::nullopt;
+    return in.ReadBytes(length);
+}
+
+void WriteOutput(TContentFile& file, const Output& output, TNewFile& out) {
+    switch (output.From) {
+        case Output::Source::Text:
+            return out.Write(output.Text);
+        case Output::Source::Image: {
+            const auto image = file.ReadImageAt(output.Offset);
+            if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(image->Picture.Graphic()))
+                return out.Write(jpeg->Data());
+            const auto* bitmap = dynamic_cast<const TBitmap*>(image->Picture.Graphic());
+            if (!bitmap) throw EReadError(output.Path() + ": holds no JPEG or bitmap picture");
+            return out.Write(StoredBitmap(file, output.Offset).value_or(EncodeBmp(*bitmap)));
+        }
+        case Output::Source::Bytes: {
+            TStream& in = file.Stream();
+            in.Seek(output.Offset);
+            for (std::int64_t left = output.Size; left > 0;) {
+                const std::string piece = in.ReadBytes(std::min(left, kCopyPiece));
+                out.Write(piece);
+                left -= static_cast<std::int64_t>(piece.size());
+            }
+        }
+    }
+}
+
+// "sounds/theme.ogg", with the entries it stands for when it is more than one.
+std::string ListingLine(const Output& output) {
+    std::string line = output.Path();
+    if (output.Entries.size() > 1) {
+        line += " (" + output.Kind + "s";
+        for (std::size_t i = 0; i < output.Entries.size(); ++i)
+            line += (i ? ", " : " ") + std::to_string(output.Entries[i]);
+        line += ")";
+    }
+    return line;
+}
+
 }  // namespace
 
-void ExtractSaverFile(const std::string& path, const std::string& dir) {
-    TExtractor extractor(path, dir);
-    TSSFileLocations settings;
+void ExtractSaverFile(const std::string& path, const std::string& dir, bool force,
+                      std::ostream& listing) {
+    TContentFile file(path);
+    std::vector<Output> outputs;
     try {
-        settings = extractor.ReadSettings();
+        const auto trailer = file.ReadTrailer();
+        if (!trailer) throw EReadError("no content trailer (the file is shorter than 40 bytes)");
+        TSSFileLocations settings;
+        file.LoadSettings(settings, trailer->SettingsOffset);
+        outputs = TExtractPlan(file).Make(settings);
     } catch (const Exception& e) {
         throw Exception(path + ": " + e.what());
     }
-    std::error_code error;
-    fs::create_directories(dir, error);
-    if (error || !fs::is_directory(dir)) throw Exception(dir + ": cannot make the folder");
 
-    try {
-        // settings.json first, so that no item can take its name.
-        extractor.WriteText("settings.json", PropertiesJson(settings.Ref()).dump(2) + "\n");
-        for (std::int32_t i = 0; i < settings.PicCount(); ++i)
-            extractor.WriteImage(settings.GetPicOffset(i), Numbered(i, settings.PicCount()));
-        if (!settings.LogoFileName.empty()) extractor.WriteImage(settings.LogoFilePosition, "logo");
-        // The name and size lists may be shorter than the offsets: a missing name gets a
-        // number, a missing size leaves nothing to copy.
-        const auto items = [&](const std::string& kind, std::int32_t count, auto offset, auto size,
-                               const TStringList& names, auto name) {
-            for (std::int32_t i = 0; i < count; ++i) {
-                const std::string fallback = kind + "-" + std::to_string(i + 1);
-                std::int32_t bytes = 0;
-                try {
-                    bytes = size(i);
-                } catch (const EListError&) {
-                    throw EReadError(fallback + ": no size recorded");
-                }
-                const bool named = i < static_cast<std::int32_t>(names.size());
-                extractor.WriteItem(offset(i), bytes, named ? name(i) : "", fallback);
-            }
-        };
-        const TSSFileLocations& s = settings;
-        items(
-            "sound", s.SndCount(), [&](int i) { return s.GetSndOffset(i); },
-            [&](int i) { return s.GetSndSize(i); }, s.SndFileNamesCommaList,
-            [&](int i) { return s.GetSndFileName(i); });
-        items(
-            "flash", s.FlashCount(), [&](int i) { return s.GetFlashOffset(i); },
-            [&](int i) { return s.GetFlashSize(i); }, s.FlashFileNamesCommaList,
-            [&](int i) { return s.GetFlashFileName(i); });
-    } catch (const Exception& e) {
-        throw Exception(path + ": " + e.what());
+    TOutputFolder folder(dir, force);
+    std::vector<std::string> paths;
+    for (const Output& output : outputs) paths.push_back(output.Path());
+    folder.CheckFree(paths);
+    for (const Output& output : outputs) {
+        TNewFile out = folder.Create(output.Folder, output.Name);
+        try {
+            WriteOutput(file, output, out);
+        } catch (const EReadError& e) {
+            throw Exception(path + ": " + e.what());
+        }
     }
+    folder.Commit();
+    for (const Output& output : outputs) listing << ListingLine(output) << "\n";
 }

@@ -1,10 +1,15 @@
 #pragma once
+#include <ostream>
 #include <string>
 
-// Writes what the saver file `path` holds into the folder `dir` (made when missing): the
-// pictures as 001.jpg or 001.bmp and so on in show order, the sound and flash items under
-// their stored names made safe (the last part of the name only, never outside `dir`, a
-// name taken twice numbered), the logo as logo.jpg or logo.bmp and the settings as
-// settings.json in the form `inspect` prints them. Throws Exception when an item cannot be
-// read or written.
-void ExtractSaverFile(const std::string& path, const std::string& dir);
+// Writes what the saver file `path` holds into the folder `dir`: the pictures as 001.jpg or
+// 001.bmp and so on in show order with settings.json (the settings as `inspect` prints them)
+// beside them, the logo in logo/, the sound items in sounds/ and the flash items in flash/
+// under their stored names made safe and visible (the last part of the name only, leading
+// dots and control bytes as "_", a name taken twice numbered, at most 255 bytes). An item
+// that several entries refer to is written once. Only new files are made: a folder that
+// already holds files is refused unless `force`, and then no name may be taken. `listing`
+// gets one line per file written. Throws Exception, leaving nothing written, when an item
+// cannot be read or written.
+void ExtractSaverFile(const std::string& path, const std::string& dir, bool force,
+                      std::ostream& listing);

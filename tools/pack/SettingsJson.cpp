@@ -1,10 +1,13 @@
 #include "SettingsJson.h"
 
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 #include "platform/system/Errors.h"
 
 using Json = nlohmann::ordered_json;
+using Input = nlohmann::json;
 
 namespace {
 
@@ -47,16 +50,69 @@ Json PropertyValue(const TPropertyAt& at) {
     return nullptr;
 }
 
-// The text SetPropertyText takes for a JSON value of the property's kind.
-std::string ValueText(const TPropInfo& prop, const Json& value, const std::string& path) {
-    if (value.is_boolean()) return value.get<bool>() ? "True" : "False";
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer() && prop.Kind == TPropKind::pkColor) {
+struct Range {
+    std::int64_t Low, High;
+};
+
+// The numbers a property of an ordinal kind can store.
+std::optional<Range> RangeOf(const TPropInfo& prop) {
+    switch (prop.Kind) {
+        case TPropKind::pkInteger:
+            return Range{std::numeric_limits<std::int32_t>::min(),
+                         std::numeric_limits<std::int32_t>::max()};
+        // As inspect prints them: the 32 bits unsigned.
+        case TPropKind::pkColor:
+            return Range{0, std::numeric_limits<std::uint32_t>::max()};
+        case TPropKind::pkCharset:
+            return Range{0, 255};
+        case TPropKind::pkBoolean:
+            return Range{0, 1};
+        default:
+            return std::nullopt;
+    }
+}
+
+// A value named in a message: never the dump of a whole object or array.
+std::string Shown(const Input& value) {
+    if (value.is_object()) return "an object";
+    if (value.is_array()) return "an array";
+    const std::string dump = value.dump();
+    return dump.size() <= 64 ? dump : dump.substr(0, 60) + "...";
+}
+
+// The number as the property stores it, refused when out of its range.
+std::string NumberText(const TPropInfo& prop, const Input& value, const std::string& path) {
+    const auto range = RangeOf(prop);
+    if (!range) throw Exception(path + ": " + Shown(value) + " is no value for this setting");
+    const bool inRange =
+        value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t(range->High)
+        : value.is_number_integer()
+            ? value.get<std::int64_t>() >= range->Low && value.get<std::int64_t>() <= range->High
+            : false;
+    if (!inRange) {
+        const bool whole = !value.is_number_float() || value.get<double>() < double(range->Low) ||
+                           value.get<double>() > double(range->High);
+        throw Exception(path + ": " + Shown(value) +
+                        (whole ? " is out of range (" + std::to_string(range->Low) + ".." +
+                                     std::to_string(range->High) + ")"
+                               : " is not an integer"));
+    }
+    const std::int64_t number = value.is_number_unsigned()
+                                    ? static_cast<std::int64_t>(value.get<std::uint64_t>())
+                                    : value.get<std::int64_t>();
+    if (prop.Kind == TPropKind::pkColor) {
         char hex[16];
-        std::snprintf(hex, sizeof hex, "$%08X", static_cast<unsigned>(value.get<std::int64_t>()));
+        std::snprintf(hex, sizeof hex, "$%08X", static_cast<unsigned>(number));
         return hex;
     }
-    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+    return std::to_string(number);
+}
+
+// The text SetPropertyText takes for a JSON value of the property's kind.
+std::string ValueText(const TPropInfo& prop, const Input& value, const std::string& path) {
+    if (value.is_boolean()) return value.get<bool>() ? "True" : "False";
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number()) return NumberText(prop, value, path);
     if (value.is_array()) {
         std::string text = "[";
         for (const auto& member : value) {
@@ -66,10 +122,10 @@ std::string ValueText(const TPropInfo& prop, const Json& value, const std::strin
         }
         return text + "]";
     }
-    throw Exception(path + ": " + value.dump() + " is no value for this setting");
+    throw Exception(path + ": " + Shown(value) + " is no value for this setting");
 }
 
-void Apply(TObjectRef root, const Json& json, const std::string& prefix,
+void Apply(TObjectRef root, const Input& json, const std::string& prefix,
            bool (*skip)(std::string_view)) {
     if (!json.is_object())
         throw Exception((prefix.empty() ? "settings" : prefix) + ": expected an object");
@@ -96,8 +152,24 @@ Json PropertiesJson(TObjectRef object) {
     return json;
 }
 
-void ApplySettingsJson(TSSFileLocations& settings, const Json& json,
+Input ParseSettingsJson(std::string_view text) {
+    // The parser keeps its own stack, but every walk of the value afterwards recurses.
+    const Input::parser_callback_t depthLimit = [](int depth, Input::parse_event_t event, Input&) {
+        if ((event == Input::parse_event_t::object_start ||
+             event == Input::parse_event_t::array_start) &&
+            depth >= kSettingsJsonDepth)
+            throw Exception("nested deeper than " + std::to_string(kSettingsJsonDepth) + " levels");
+        return true;
+    };
+    try {
+        return Input::parse(text, depthLimit);
+    } catch (const Input::exception& e) {
+        throw Exception(std::string("not valid JSON (") + e.what() + ")");
+    }
+}
+
+void ApplySettingsJson(TSSFileLocations& settings, const Input& json,
                        bool (*skip)(std::string_view name)) {
     const bool whole = json.is_object() && json.contains("Settings");
-    Apply(settings.Ref(), whole ? json["Settings"] : json, "", skip);
+    Apply(settings.Ref(), whole ? json.at("Settings") : json, "", skip);
 }

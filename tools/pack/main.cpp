@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
         app.add_subcommand("extract", "Write the pictures, items and settings of a saver file");
     extractCmd->add_option("FILE", extractPath, "The saver file")->required();
     extractCmd->add_option("DIR", extractDir, "The folder to write them into")->required();
+    bool extractForce = false;
+    extractCmd->add_flag("--force", extractForce,
+                         "Add to a folder that already holds files (never replacing one)");
 
     std::string importPath, importOutput, importSaver;
     auto* importCmd =
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
             const std::size_t reads = DescribeSaverFile(inspectPath, std::cout);
             if (countReads) std::cerr << "tolvex-pack: " << reads << " streams read\n";
         }
-        if (*extractCmd) ExtractSaverFile(extractPath, extractDir);
+        if (*extractCmd) ExtractSaverFile(extractPath, extractDir, extractForce, std::cout);
         if (*importCmd) ImportSaverFile(importPath, importOutput, importSaver);
         if (*registerCmd) RegisterSaver(registerPath, std::cout);
         if (*unregisterCmd) UnregisterSaver(unregisterPath, std::cout);

@@ -12,7 +12,9 @@ std::optional<std::string> IniReadString(const std::string& file, const std::str
 // value that is not an integer gives `fallback`.
 std::int32_t IniReadInteger(const std::string& file, const std::string& section,
                             const std::string& key, std::int32_t fallback);
-// Sets one key and keeps every other section, key and comment of the file, which is created
-// when missing. False when the file cannot be read back or written.
+// Sets one key by changing its one line (or adding it) and keeps every other byte of the file,
+// which is created when missing. The file is replaced through a new file renamed over it, with
+// its mode kept. False when the file cannot be read, may not be written, or the text would
+// break a line.
 bool IniWriteString(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& value);

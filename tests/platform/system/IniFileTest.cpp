@@ -1,5 +1,9 @@
 #include "platform/system/IniFile.h"
 
+#include <sys/stat.h>
+
+#include "platform/system/IniText.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -79,4 +83,72 @@ TEST(IniFile, AFileThatCannotBeWrittenOrReadBackFailsAndIsLeftAlone) {
     ini.Write(big);
     EXPECT_FALSE(IniWriteString(ini.file, "Setup", "mute", "0"));
     EXPECT_EQ(ini.Read(), big);
+}
+
+TEST(IniFile, SettingAKeyChangesOneLineAndKeepsEveryOtherByte) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"value replaced", "[Setup]\nmute=0\nvolume=3\n", "[Setup]\nmute=1\nvolume=3\n"},
+        {"blanks and case kept", "[ setup ]\r\n  MUTE =  0  ; x\r\n",
+         "[ setup ]\r\n  MUTE =  1\r\n"},
+        {"empty value", "[Setup]\nmute=\n", "[Setup]\nmute=1\n"},
+        {"added under the section", "[Setup]\r\nvolume=3\r\n\r\n[Other]\r\nmute=0\r\n",
+         "[Setup]\r\nvolume=3\r\nmute=1\r\n\r\n[Other]\r\nmute=0\r\n"},
+        {"section added", "[Other]\nmute=0", "[Other]\nmute=0\n\n[Setup]\nmute=1\n"},
+        {"empty file", "", "[Setup]\nmute=1\n"},
+        {"bare CR line ends", "[Setup]\rvolume=3\rmute=0\r", "[Setup]\rvolume=3\rmute=1\r"},
+        {"header without its bracket kept", "[Display\nwidth=1\n[Setup]\nmute=0\n",
+         "[Display\nwidth=1\n[Setup]\nmute=1\n"},
+        {"key after a byte-order mark kept", bom + "[Setup]\n" + bom + "[odd=1\nmute=0\n",
+         bom + "[Setup]\n" + bom + "[odd=1\nmute=1\n"},
+        {"second section of the name", "[Setup]\na=1\n[X]\n[SETUP]\nmute=0\n",
+         "[Setup]\na=1\n[X]\n[SETUP]\nmute=1\n"},
+        {"comment is no key", "[Setup]\n;mute=0\n", "[Setup]\n;mute=0\nmute=1\n"},
+        {"last line without a break", "[Setup]\nvolume=3", "[Setup]\nvolume=3\nmute=1\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string edited = IniTextWithValue(c.before, "Setup", "mute", "1");
+        EXPECT_EQ(edited, c.after) << c.name;
+        // What was written is what the reader finds.
+        EXPECT_EQ(IniTextValue(edited, "Setup", "mute"), "1") << c.name;
+    }
+    EXPECT_EQ(IniTextValue("[Setup]\n" + bom + "[odd=1\n", "Setup", bom + "[odd"), "1");
+    EXPECT_EQ(IniTextValue(bom + "[Setup]\nmute=1\n", "Setup", "mute"), "1");
+}
+
+TEST(IniFile, WritingReplacesTheFileKeepingItsModeAndRefusesWhatIsNoFile) {
+    const IniScratch ini;
+    ini.Write("[Setup]\r\nmute=0\r\n");
+    fs::permissions(ini.file,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto inode = fs::status(ini.file);
+    ASSERT_TRUE(IniWriteString(ini.file, "Setup", "mute", "1"));
+    EXPECT_EQ(ini.Read(), "[Setup]\r\nmute=1\r\n");
+    EXPECT_EQ(fs::status(ini.file).permissions(), inode.permissions());
+    EXPECT_EQ(fs::directory_iterator(ini.dir)->path(), ini.file) << "no temporary file left";
+
+    // A link is followed, and stays a link.
+    const std::string real = (ini.dir / "real.ini").string();
+    fs::rename(ini.file, real);
+    fs::create_symlink(real, ini.file);
+    ASSERT_TRUE(IniWriteString(ini.file, "Setup", "mute", "0"));
+    EXPECT_TRUE(fs::is_symlink(ini.file));
+    EXPECT_EQ(IniReadString(real, "Setup", "mute"), "0");
+    fs::remove(ini.file);
+    fs::remove(real);
+
+    // A value or key that would break the line is refused.
+    EXPECT_FALSE(IniWriteString(ini.file, "Setup", "mute", "1\n[Lock]\nlock=0"));
+    EXPECT_FALSE(IniWriteString(ini.file, "Setup", "a=b", "1"));
+    EXPECT_FALSE(fs::exists(ini.file));
+
+    // A FIFO in the file's place is neither waited on nor replaced.
+    ASSERT_EQ(::mkfifo(ini.file.c_str(), 0600), 0);
+    EXPECT_EQ(IniReadInteger(ini.file, "Setup", "mute", 4), 4);
+    EXPECT_FALSE(IniWriteString(ini.file, "Setup", "mute", "1"));
+    EXPECT_TRUE(fs::is_fifo(ini.file));
 }
