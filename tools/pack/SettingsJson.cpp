@@ -57,9 +57,9 @@ struct Range {
 // The numbers a property of an ordinal kind can store.
 std::optional<Range> RangeOf(const TPropInfo& prop) {
     switch (prop.Kind) {
+        // The range the property table gives for people (Interval is never negative).
         case TPropKind::pkInteger:
-            return Range{std::numeric_limits<std::int32_t>::min(),
-                         std::numeric_limits<std::int32_t>::max()};
+            return Range{prop.Min, prop.Max};
         // As inspect prints them: the 32 bits unsigned.
         case TPropKind::pkColor:
             return Range{0, std::numeric_limits<std::uint32_t>::max()};
