@@ -179,12 +179,16 @@ void SetPropertyText(const TPropertyAt& at, std::string_view text) {
         case TPropKind::pkObject:
         case TPropKind::pkPicture:
             throw Exception(std::string(prop.Name) + " cannot be set from text");
-        default: {
-            const std::int32_t value = ParseOrdinal(prop, text);
-            if (prop.Kind == TPropKind::pkInteger) CheckRange(prop, value);
-            prop.SetOrd(at.Owner.Object, value);
-        }
+        default:
+            prop.SetOrd(at.Owner.Object, ParseOrdinal(prop, text));
     }
+}
+
+void CheckRanges(TObjectRef root) {
+    ForEachProperty(root, [](const std::string&, const TPropertyAt& at) {
+        if (at.Prop->Kind == TPropKind::pkInteger)
+            CheckRange(*at.Prop, at.Prop->GetOrd(at.Owner.Object));
+    });
 }
 
 void CheckRange(const TPropInfo& prop, std::int64_t value) {

@@ -68,8 +68,11 @@ constexpr TPropInfo Described(TPropInfo prop, std::string_view meaning,
 }
 
 // Throws Exception "<Name>: <value> is outside <min>..<max>" when an integer property does not
-// accept `value`.
+// accept `value`. The ranges are what people may choose; readers of stored records take any
+// value, so SetPropertyText does not check them.
 void CheckRange(const TPropInfo& prop, std::int64_t value);
+// CheckRange for every integer property of the record.
+void CheckRanges(TObjectRef root);
 
 struct TClassInfo {
     std::string_view Name;

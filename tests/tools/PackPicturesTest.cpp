@@ -452,10 +452,13 @@ TEST_F(PackPicturesTest, ReaderWarningsNameTheirFileOnceOrAllWithVerbose) {
     Write("odd2.jpg", odd);
     const std::string args = "build -o " + Path("show") + " --max-size 32x32 --picture " +
                              Path("odd1.jpg") + " --picture " + Path("odd2.jpg");
+    const std::string warning = "warning: unknown EXIF resolution unit";
     ToolRun run = Pack(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err,
-              "tolvex-pack: " + Path("odd1.jpg") + ": warning: unknown EXIF resolution unit\n");
+    // Once, naming whichever of the two was read first (they are read at the same time).
+    EXPECT_TRUE(run.err == "tolvex-pack: " + Path("odd1.jpg") + ": " + warning + "\n" ||
+                run.err == "tolvex-pack: " + Path("odd2.jpg") + ": " + warning + "\n")
+        << run.err;
     run = Pack(args + " --verbose");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find(Path("odd2.jpg") + ": warning: unknown EXIF resolution unit"),

@@ -63,12 +63,19 @@ std::string StylesText(const std::string& list) {
     return text;
 }
 
+// A value people give: within the range the property table allows.
+void SetChecked(const TPropertyAt& at, const std::string& text) {
+    SetPropertyText(at, text);
+    if (at.Prop->Kind == TPropKind::pkInteger)
+        CheckRange(*at.Prop, at.Prop->GetOrd(at.Owner.Object));
+}
+
 void ApplyPlain(TSSFileLocations& settings, const PlainSetting& plain) {
     try {
         std::string value = plain.Value;
         if (plain.From == PlainSetting::Form::Seconds) value = Milliseconds(value);
         if (plain.From == PlainSetting::Form::Styles) value = StylesText(value);
-        SetPropertyText(ResolvePropertyPath(settings.Ref(), plain.Path), value);
+        SetChecked(ResolvePropertyPath(settings.Ref(), plain.Path), value);
     } catch (const Exception& e) {
         throw Exception(plain.Option + " " + plain.Value + ": " + e.what());
     }
@@ -90,7 +97,7 @@ void ApplySetting(TSSFileLocations& settings, const std::string& assignment) {
                         " (tolvex-pack settings lists them)");
     }
     try {
-        SetPropertyText(at, assignment.substr(eq + 1));
+        SetChecked(at, assignment.substr(eq + 1));
     } catch (const Exception& e) {
         throw Exception("--set " + assignment + ": " + e.what());
     }
@@ -131,6 +138,7 @@ RecordedNames ReadSettingsFile(TSSFileLocations& settings, const std::string& pa
     try {
         const nlohmann::json json = ParseSettingsJson(text);
         ApplySettingsJson(settings, json, FilledByTool);
+        CheckRanges(settings.Ref());
         TSSFileLocations recorded;
         ApplySettingsJson(recorded, json, [](std::string_view name) {
             return !SameText(name, "PicFileNamesCommaList") &&
