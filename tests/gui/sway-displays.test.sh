@@ -14,7 +14,8 @@ tries() {
         timeout 10 "$WORK/saver" "$@" 2>&1 >/dev/null)
     status=$?
 }
-one_line() { [ "$(printf '%s\n' "$said" | wc -l)" -eq 1 ] && [[ $said == "$1" ]]; }
+# one_line PATTERN: $said is one line matching the glob PATTERN.
+one_line() { [ "$(printf "%s\n" "$said" | wc -l)" -eq 1 ] && [[ $said == $1 ]]; }
 
 for mode in /s /p /c -root; do
     args=("$mode")

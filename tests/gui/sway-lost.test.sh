@@ -5,13 +5,14 @@ source "$(dirname "$0")/sway-lib.sh"
 
 picture red 400x300 '#ff0000'
 sound tune
-pack saver --picture red.bmp --sound tune.wav --set Background=clBlue --set Interval=60000
+pack saver --picture red.bmp --sound tune.wav --set Background=clBlue --set Interval=60000 \
+    --set lRandomStyle=False --set EffectCommaList=0
 publish saver
 frame red '#0000ff' 400x300+760+390 '#ff0000'
 sway_start
 
 saver saver /s
-check "the picture shows" shows_by red $((started + 5000))
+check "the picture shows" up_by red $((started + 5000))
 check "its music is extracted" eval 'compgen -G "$PUBLIC/home/tmp/tolvex-*/tune.wav" >/dev/null'
 kill -KILL "$sway_pid"
 check "it ends within 2 s" ends_by "$pid" $(($(now_ms) + 2000))

@@ -5,14 +5,15 @@
 source "$(dirname "$0")/sway-lib.sh"
 
 picture red 400x300 '#ff0000'
-pack saver --picture red.bmp --set Background=clBlue --set Interval=0
+pack saver --picture red.bmp --set Background=clBlue --set Interval=0 --set lRandomStyle=False \
+    --set EffectCommaList=0
 publish saver
 frame red '#0000ff' 400x300+760+390 '#ff0000'
 sway_start
 cursor set 500 500
 
 saver saver /s
-check "the picture shows" shows_by red $((started + 5000))
+check "the picture shows" up_by red $((started + 5000))
 # Whether the pointer's entering the window was reported or the first move is, the
 # reference is (500,500) or (500,510): neither of these reaches 3 pixels on the x axis.
 for move in "0 10" "2 2"; do

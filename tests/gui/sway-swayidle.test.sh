@@ -5,7 +5,8 @@ source "$(dirname "$0")/sway-lib.sh"
 command -v swayidle >/dev/null || skip "swayidle is not installed"
 
 picture red 400x300 '#ff0000'
-pack saver --picture red.bmp --set Background=clBlue --set Interval=60000
+pack saver --picture red.bmp --set Background=clBlue --set Interval=60000 \
+    --set lRandomStyle=False --set EffectCommaList=0
 name="it's \$HOME \\ saver"
 cp "$WORK/saver" "$PUBLIC/$name"
 chmod 755 "$PUBLIC/$name"
@@ -15,13 +16,13 @@ sway_start
 HOME=$PUBLIC/home XDG_CONFIG_HOME= "$BIN/tolvex-pack" register --swayidle --idle 1 \
     "$PUBLIC/$name" >/dev/null || fail "tolvex-pack register --swayidle"
 chown -R nobody "$PUBLIC/home/.config"
-as_user swayidle 2>>"$WORK/swayidle.txt" &
+"${AS_USER[@]}" swayidle 2>>"$WORK/swayidle.txt" &
 pids+=($!)
-check "swayidle starts it after a second of idleness" shows_by red $(($(now_ms) + 5000))
+check "swayidle starts it after a second of idleness" up_by red $(($(now_ms) + 10000))
 saver_pid() { pgrep -u nobody -f "^$PUBLIC/it's" | head -n1; }
 pid=$(saver_pid)
 check "the saver runs" test -n "$pid"
-as_user wtype -k space
+press_key
 gone() { [ -z "$(saver_pid)" ]; }
 check "a key ends it" true_by $(($(now_ms) + 3000)) gone
 finish

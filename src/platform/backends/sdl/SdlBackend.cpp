@@ -283,6 +283,8 @@ bool TSdlBackend::Take(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             Queue({.kind = Kind::Activate, .window = to->first});
             return true;
+        // A compositor may drop what came before it gave the window its size.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED: {
             TSdlWindow& window = *windows_.at(to->first);
             if (!window.RepaintCover(e.window.windowID) && window.Shown()) window.Repaint();
