@@ -32,6 +32,8 @@ tries WAYLAND_DISPLAY=tolvex-none -- /s
 check "a compositor that is not there: status 1 ($said)" test "$status" -eq 1
 check "a compositor that is not there: one line naming the driver" \
     one_line "tolvex: cannot open a display: wayland: *"
+tries WAYLAND_DISPLAY=tolvex-none SDL_VIDEODRIVER=x11 -- /s
+check "SDL_VIDEODRIVER overrides the choice ($said)" one_line "tolvex: cannot open a display: x11: *"
 for mode in /p /c -root; do
     args=("$mode")
     [ "$mode" = /p ] && args+=(12345)

@@ -105,7 +105,7 @@ TEST_F(SwayidleTest, PathsWithBlanksQuotesDollarsAndBackslashesReachTheShellUnch
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string line = Config();
         EXPECT_EQ(line, "timeout 600 " + c.command + "\n");
-        const std::vector<std::string> event = Words(line);
+        const std::vector<std::string> event = Words(line.substr(0, line.find('\n')));
         ASSERT_EQ(event.size(), 3u);
         EXPECT_EQ(event[0], "timeout");
         EXPECT_EQ(Words(event[2]), (std::vector<std::string>{Path(c.name), "/s"}));
