@@ -4,12 +4,15 @@
 #include <memory>
 
 #include "Version.h"
+#include "app/NeededDisplay.h"
 #include "app/ScreenSaver.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialog.h"
 #include "platform/backends/fltk/FltkDialog.h"
 #include "platform/backends/sdl/SdlBackend.h"
-#include "platform/backends/sdl/X11EmbedBackend.h"
+#include "platform/backends/sdl/SdlMusicOutput.h"
+#include "platform/backends/x11/X11EmbedBackend.h"
+#include "platform/system/Errors.h"
 
 // tolvex-pack --saver looks for this to tell our program from any other file.
 [[gnu::used]] extern const char kProgramMark[] = "tolvex saver program mark";
@@ -31,6 +34,9 @@ For screen-saver daemons, before MODE is looked at:
                      window; input and the decision to stop are the daemon's
   -window-id WINDOW  the slideshow in that X11 window
 
+The slideshow shows on Wayland when WAYLAND_DISPLAY is set, else on X11 (SDL_VIDEODRIVER
+names another); the preview, the dialog and the daemon modes need X11 (XWayland).
+
   --help             this text
   --version          the version
 )";
@@ -44,11 +50,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        // A screen-saver daemon's window is the screen; otherwise SDL takes the real one.
-        if (const auto window = DaemonWindow(args, std::getenv("XSCREENSAVER_WINDOW")))
-            Application.SetBackend(std::make_unique<TX11EmbedBackend>(*window));
-        else
-            Application.SetBackend(std::make_unique<TSdlBackend>());
+        if (const auto missing =
+                MissingDisplay(args, std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY")))
+            throw Exception(*missing);
+        // A screen-saver daemon's window is the screen; otherwise SDL takes the real one,
+        // opened at once for the show so that a missing display is told and not swallowed.
+        if (const auto window = DaemonWindow(args, std::getenv("XSCREENSAVER_WINDOW"))) {
+            Application.SetBackend(std::make_unique<TX11EmbedBackend>(
+                *window, [] { return std::make_unique<TSdlMusicOutput>(); }));
+        } else {
+            auto backend = std::make_unique<TSdlBackend>();
+            if (DisplayNeed(args) == TDisplayNeed::Any) backend->OpenDisplay();
+            Application.SetBackend(std::move(backend));
+        }
     } catch (const std::exception& e) {
         std::cerr << "tolvex: " << e.what() << "\n";
         return 1;

@@ -121,9 +121,9 @@ empty_dir() { [ -z "$(ls -A "$1")" ]; }
 extracted() { compgen -G "$WORK/tmp/tolvex-*/$1" >/dev/null; }
 
 # frame NAME BACKGROUND [WxH+X+Y COLOUR]...: the screen the test expects, $WORK/NAME.png:
-# the background with rectangles of one colour each.
+# the background with rectangles of one colour each, $SCREEN in size.
 frame() {
-    local name=$1 args=(-size 1024x768 "xc:$2")
+    local name=$1 args=(-size "${SCREEN:-1024x768}" "xc:$2")
     shift 2
     while [ $# -gt 0 ]; do
         args+=(\( -size "${1%%+*}" "xc:$2" \) -geometry "+${1#*+}" -composite)

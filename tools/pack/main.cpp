@@ -12,6 +12,7 @@
 #include "PlainOptions.h"
 #include "Register.h"
 #include "SettingsTable.h"
+#include "SwayidleConfig.h"
 #include "Version.h"
 
 int main(int argc, char** argv) {
@@ -88,6 +89,14 @@ int main(int argc, char** argv) {
     auto* unregisterCmd =
         app.add_subcommand("unregister", "Take a saver file out of XScreenSaver's programs");
     unregisterCmd->add_option("FILE", unregisterPath, "The saver file")->required();
+    bool swayidle = false, noSwayidle = false;
+    int idleSeconds = kDefaultIdleSeconds;
+    registerCmd->add_flag("--swayidle", swayidle,
+                          "Have swayidle start it instead (~/.config/swayidle/config; Wayland)");
+    registerCmd
+        ->add_option("--idle", idleSeconds, "With --swayidle: seconds of idleness before it starts")
+        ->check(CLI::Range(1, 86400));
+    unregisterCmd->add_flag("--swayidle", noSwayidle, "Take it out of swayidle's configuration");
 
     bool settingsMan = false;
     auto* settingsCmd = app.add_subcommand(
@@ -117,8 +126,10 @@ int main(int argc, char** argv) {
         }
         if (*extractCmd) ExtractSaverFile(extractPath, extractDir, extractForce, std::cout);
         if (*importCmd) ImportSaverFile(importPath, importOutput, importSaver);
-        if (*registerCmd) RegisterSaver(registerPath, std::cout);
-        if (*unregisterCmd) UnregisterSaver(unregisterPath, std::cout);
+        if (*registerCmd && swayidle) RegisterWithSwayidle(registerPath, idleSeconds, std::cout);
+        if (*registerCmd && !swayidle) RegisterSaver(registerPath, std::cout);
+        if (*unregisterCmd && noSwayidle) UnregisterFromSwayidle(unregisterPath, std::cout);
+        if (*unregisterCmd && !noSwayidle) UnregisterSaver(unregisterPath, std::cout);
         if (*settingsCmd) PrintSettingsTable(std::cout, settingsMan);
     } catch (const std::exception& e) {
         std::cerr << "tolvex-pack: " << e.what() << "\n";

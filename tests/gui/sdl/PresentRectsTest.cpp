@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/backends/sdl/PixelLayout.h"
-#include "platform/backends/sdl/PresentRects.h"
+#include "platform/graphics/PixelLayout.h"
+#include "platform/graphics/PresentRects.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/graphics/Bitmap.h"
 

@@ -125,7 +125,9 @@ TEST(SdlTopmost, AsksForFullScreenOnlyForAWindowThatCoversThePrimaryDisplay) {
 
 TEST(SdlScreenPath, SoftwareRendererUnderXvfbPresentsThroughTheSurface) {
     SdlApp app;
-    EXPECT_TRUE(app.Backend().PresentsThroughSurface());
+    EXPECT_EQ(app.Backend().PresentsThroughSurface(), std::nullopt);
+    TWindow window;  // its own renderer decides
+    EXPECT_EQ(app.Backend().PresentsThroughSurface(), true);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
-#include "platform/backends/sdl/XConnect.h"
+#include "platform/backends/x11/XConnect.h"
 
 XScreen::XScreen() : display_(OpenXDisplay()) {
     if (!display_) throw std::runtime_error("no X display for the test");

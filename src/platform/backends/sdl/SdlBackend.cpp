@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -16,8 +15,9 @@
 #include "platform/backends/sdl/SdlKeys.h"
 #include "platform/backends/sdl/SdlMusicOutput.h"
 #include "platform/backends/sdl/SdlWindow.h"
-#include "platform/backends/sdl/X11PreviewHost.h"
-#include "platform/backends/sdl/XConnect.h"
+#include "platform/backends/sdl/VideoDrivers.h"
+#include "platform/backends/x11/X11PreviewHost.h"
+#include "platform/backends/x11/XConnect.h"
 
 namespace {
 
@@ -45,36 +45,11 @@ std::optional<TMouseButton> ButtonOf(std::uint8_t button) {
     }
 }
 
-// A renderer that draws on the processor gains nothing over the window surface and costs a
-// full-frame copy for each present.
-bool RendererDrawsInSoftware() {
-    TSdlWindowPtr probe(SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN));
-    if (!probe) return true;
-    TSdlRendererPtr renderer(SDL_CreateRenderer(probe.get(), -1, 0));
-    SDL_RendererInfo info;
-    if (!renderer || SDL_GetRendererInfo(renderer.get(), &info) < 0) return true;
-    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
-    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-    // The GL renderer leaves its context current; a software rasteriser names itself.
-    using GetString = const unsigned char* (*)(unsigned);
-    constexpr unsigned kGlRenderer = 0x1F01;
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
-    if (!name) return false;
-    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-        if (std::strstr(name, soft)) return true;
-    return false;
-}
-
+// Set by the end of a lost display: the windows cannot be taken down then, since every call
+// would wait for a server that is gone.
 bool displayLost = false;
 
-// Xlib cannot go on without its server and ends the program; the windows cannot be taken
-// down then, since every call would wait for a server that is gone.
-int DisplayLost(Display*) {
-    displayLost = true;
-    std::cerr << "tolvex: the X display has gone\n";
-    std::exit(1);
-}
+void MarkDisplayLost() { displayLost = true; }
 
 }  // namespace
 
@@ -98,12 +73,21 @@ void TSdlBackend::StartVideo() {
     // A window surface is then the X server's own image, sent rectangle by rectangle, and
     // not a texture of a renderer that SDL makes behind our back.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // X11 unless the environment names another driver: without it SDL would fall back to
-    // some other one when the X server is busy for a moment.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (!ConnectPatiently([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }))
-        ThrowSdlError("SDL_Init");
-    XSetIOErrorHandler(&DisplayLost);
+    // A quit event then means the display connection is gone, never a closed window.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Only the drivers the environment names: SDL would otherwise fall back to some other
+    // one when the X server is busy for a moment.
+    std::string failures;
+    for (const std::string& driver : VideoDriversToTry(TDisplayEnvironment::FromProcess())) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+        if (ConnectPatiently([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) {
+            driver_ = driver;
+            break;
+        }
+        failures += (failures.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+    }
+    if (driver_.empty()) throw Exception("cannot open a display: " + failures);
+    if (driver_ == "x11") EndWhenXDisplayGoes(&MarkDisplayLost);
     const std::uint32_t wakeType = SDL_RegisterEvents(1);
     if (wakeType == static_cast<std::uint32_t>(-1)) ThrowSdlError("SDL_RegisterEvents");
     video_ = true;
@@ -113,13 +97,12 @@ void TSdlBackend::StartVideo() {
     started_ = true;
 }
 
-bool TSdlBackend::PresentsThroughSurface() {
+const std::string& TSdlBackend::OpenDisplay() {
     StartVideo();
-    if (!throughSurface_)
-        throughSurface_ = path_ == TSdlPresentPath::WindowSurface ||
-                          (path_ == TSdlPresentPath::Automatic && RendererDrawsInSoftware());
-    return *throughSurface_;
+    return driver_;
 }
+
+std::optional<bool> TSdlBackend::PresentsThroughSurface() const { return throughSurface_; }
 
 TSdlWindow& TSdlBackend::Find(HWND window) {
     const auto it = windows_.find(window);
@@ -128,8 +111,21 @@ TSdlWindow& TSdlBackend::Find(HWND window) {
 }
 
 void TSdlBackend::WindowCreated(TWindow& window) {
-    const bool throughSurface = PresentsThroughSurface();
-    windows_[window.Handle()] = std::make_unique<TSdlWindow>(window, throughSurface);
+    StartVideo();
+    // Wayland has no window surface; on X11 the surface sends only the changed rectangles,
+    // which beats a renderer that draws on the processor anyway and copies whole frames.
+    const bool x11 = driver_ == "x11";
+    auto made = std::make_unique<TSdlWindow>(
+        window, TSdlWindow::Options{.ThroughSurface = throughSurface_.value_or(
+                                        x11 && path_ == TSdlPresentPath::WindowSurface),
+                                    .FullScreenCovers = !x11});
+    // The first window's own renderer tells, so that no renderer is made only to ask.
+    if (!throughSurface_) {
+        throughSurface_ = x11 && path_ != TSdlPresentPath::Texture &&
+                          (path_ == TSdlPresentPath::WindowSurface || made->DrawsInSoftware());
+        if (*throughSurface_) made->UseSurface();
+    }
+    windows_[window.Handle()] = std::move(made);
 }
 
 void TSdlBackend::WindowDestroyed(HWND window) { windows_.erase(window); }
@@ -199,18 +195,13 @@ std::unique_ptr<TMusicOutput> TSdlBackend::OpenMusicOutput() {
 }
 
 // Asks the X server: SDL's own idea of the global position is not refreshed by a warp.
+// Wayland tells no client where the pointer is outside its windows: the window's own reports
+// are all there is.
 std::optional<TPoint> TSdlBackend::PointerOnScreen(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-    Display* display = info.info.x11.display;
-    Window root, child;
-    int rootX, rootY, x, y;
-    unsigned mask;
-    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
-                       &mask))
-        return std::nullopt;
-    return TPoint{rootX, rootY};
+    return XPointerOnScreen(info.info.x11.display);
 }
 
 bool TSdlBackend::Take(const SDL_Event& e) {
@@ -269,6 +260,12 @@ bool TSdlBackend::Take(const SDL_Event& e) {
                 return true;
             }
             return false;
+        case SDL_QUIT:
+            // Only a lost connection sends it (the X11 driver ends through Xlib before).
+            std::cerr << "tolvex: the " << (driver_ == "wayland" ? "Wayland compositor" : "display")
+                      << " has gone\n";
+            MarkDisplayLost();
+            std::exit(1);
         case SDL_WINDOWEVENT:
             break;
         default:
@@ -286,6 +283,8 @@ bool TSdlBackend::Take(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             Queue({.kind = Kind::Activate, .window = to->first});
             return true;
+        // A compositor may drop what came before it gave the window its size.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED: {
             TSdlWindow& window = *windows_.at(to->first);
             if (!window.RepaintCover(e.window.windowID) && window.Shown()) window.Repaint();

@@ -17,11 +17,13 @@ struct SDL_Window;
 
 // How frames reach the screen: through a renderer's streaming texture, or straight through
 // the window surface, which sends only the changed rectangles to the X server. Automatic
-// takes the surface when the renderer would draw in software anyway.
+// takes the surface on X11 when the renderer would draw in software anyway; Wayland has no
+// window surface, so there it is always the texture.
 enum class TSdlPresentPath { Automatic, Texture, WindowSurface };
 
-// The real screen through SDL2; the preview's host window through Xlib. SDL starts with the
-// first window or screen query, so a program that only draws a preview never opens it.
+// The real screen through SDL2, on its Wayland or X11 driver (VideoDriversToTry); the
+// preview's host window through Xlib. SDL starts with the first window or screen query, so
+// a program that only draws a preview never opens it.
 class TSdlBackend final : public TBackend {
   public:
     explicit TSdlBackend(TSdlPresentPath path = TSdlPresentPath::Automatic);
@@ -48,8 +50,11 @@ class TSdlBackend final : public TBackend {
     std::unique_ptr<TPreviewHost> OpenPreviewHost(std::uint64_t id) override;
     std::unique_ptr<TMusicOutput> OpenMusicOutput() override;
 
-    // Whether frames go through the window surface; starts SDL.
-    bool PresentsThroughSurface();
+    // Starts SDL on the first video driver that connects and returns its name; throws
+    // "cannot open a display: ..." naming what was tried.
+    const std::string& OpenDisplay();
+    // Whether frames go through the window surface; known once the first window is made.
+    std::optional<bool> PresentsThroughSurface() const;
 
   private:
     void StartVideo();
@@ -64,6 +69,7 @@ class TSdlBackend final : public TBackend {
     TSdlPresentPath path_;
     std::optional<bool> throughSurface_;
     bool video_ = false;
+    std::string driver_;
     std::uint32_t wakeType_ = 0;
     int cursorCount_ = 0;
     std::uint32_t buttons_ = 0;  // mouse buttons held, as SDL_BUTTON masks

@@ -1,9 +1,10 @@
 #include "platform/backends/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/app/Window.h"
-#include "platform/backends/sdl/PresentRects.h"
+#include "platform/graphics/PresentRects.h"
 
 namespace {
 
@@ -22,10 +23,34 @@ bool Contains(const TRect& outer, const TRect& inner) {
            outer.Bottom >= inner.Bottom;
 }
 
-void PaintBlack(SDL_Window* window) {
+void PaintBlack(const TSdlWindow::Cover& cover) {
+    if (SDL_Renderer* renderer = cover.Renderer.get()) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    SDL_Window* window = cover.Window.get();
     SDL_Surface* surface = SdlCheck(SDL_GetWindowSurface(window), "SDL_GetWindowSurface");
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window);
+}
+
+// The renderer's own word, else the name a software rasteriser gives the GL context, which
+// the GL renderer leaves current.
+bool RendererDrawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) < 0) return true;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, soft)) return true;
+    return false;
 }
 
 }  // namespace
@@ -51,16 +76,26 @@ TPixelLayout LayoutOf(std::uint32_t format) {
             .Fill = ~(r | g | b)};
 }
 
-TSdlWindow::TSdlWindow(TWindow& owner, bool throughSurface)
+TSdlWindow::TSdlWindow(TWindow& owner, Options options)
     : owner_(owner),
       window_(
           SdlCheck(SDL_CreateWindow("Tolvex", owner.Left(), owner.Top(), std::max(owner.Width(), 1),
                                     std::max(owner.Height(), 1), kWindowFlags),
                    "SDL_CreateWindow")),
-      throughSurface_(throughSurface) {
+      options_(options) {
     // Made at once: a GL renderer makes the window anew, losing its place.
-    if (!throughSurface_)
+    if (!options_.ThroughSurface)
         renderer_.reset(SdlCheck(SDL_CreateRenderer(window_.get(), -1, 0), "SDL_CreateRenderer"));
+}
+
+bool TSdlWindow::DrawsInSoftware() const {
+    return renderer_ && RendererDrawsInSoftware(renderer_.get());
+}
+
+void TSdlWindow::UseSurface() {
+    texture_.reset();
+    renderer_.reset();
+    options_.ThroughSurface = true;
 }
 
 int TSdlWindow::Width() const { return owner_.Width(); }
@@ -71,7 +106,7 @@ void TSdlWindow::Show(bool visible) {
     for (const Cover& cover : covers_) {
         if (visible) {
             SDL_ShowWindow(cover.Window.get());
-            PaintBlack(cover.Window.get());
+            PaintBlack(cover);
         } else {
             SDL_HideWindow(cover.Window.get());
         }
@@ -105,11 +140,18 @@ void TSdlWindow::MakeTopmost(const std::vector<TRect>& displays) {
     if (covers_.empty()) {
         for (std::size_t i = 1; i < displays.size(); ++i) {
             const TRect& d = displays[i];
-            TSdlWindowPtr cover(
-                SdlCheck(SDL_CreateWindow("Tolvex", d.Left, d.Top, d.Width(), d.Height(),
-                                          kWindowFlags | SDL_WINDOW_ALWAYS_ON_TOP),
-                         "SDL_CreateWindow"));
-            covers_.push_back({std::move(cover), {d.Left - bounds.Left, d.Top - bounds.Top}});
+            const std::uint32_t flags =
+                kWindowFlags | SDL_WINDOW_ALWAYS_ON_TOP |
+                (options_.FullScreenCovers ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            Cover cover{.Window = TSdlWindowPtr(SdlCheck(
+                            SDL_CreateWindow("Tolvex", d.Left, d.Top, d.Width(), d.Height(), flags),
+                            "SDL_CreateWindow")),
+                        .Offset = {d.Left - bounds.Left, d.Top - bounds.Top},
+                        .Renderer = {}};
+            if (!options_.ThroughSurface)
+                cover.Renderer.reset(
+                    SdlCheck(SDL_CreateRenderer(cover.Window.get(), -1, 0), "SDL_CreateRenderer"));
+            covers_.push_back(std::move(cover));
         }
     }
     if (shown_) Show(true);
@@ -124,14 +166,14 @@ void TSdlWindow::TakeFocus() {
 bool TSdlWindow::RepaintCover(std::uint32_t id) {
     for (const Cover& cover : covers_) {
         if (SDL_GetWindowID(cover.Window.get()) != id) continue;
-        PaintBlack(cover.Window.get());
+        PaintBlack(cover);
         return true;
     }
     return false;
 }
 
 void TSdlWindow::Present(const TRegion& area) {
-    if (throughSurface_)
+    if (options_.ThroughSurface)
         PresentThroughSurface(area);
     else
         PresentThroughTexture(area);

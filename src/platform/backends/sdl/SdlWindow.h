@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/sdl/PixelLayout.h"
 #include "platform/backends/sdl/SdlHandles.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/PixelLayout.h"
 #include "platform/graphics/Region.h"
 
 class TWindow;
@@ -15,8 +15,16 @@ class TWindow;
 // displays while it is the full-screen one.
 class TSdlWindow {
   public:
-    // `throughSurface`: present through the window surface instead of a renderer.
-    TSdlWindow(TWindow& owner, bool throughSurface);
+    struct Options {
+        bool ThroughSurface = false;    // present through the window surface, no renderer
+        bool FullScreenCovers = false;  // covers ask for their display (Wayland places nothing)
+    };
+    TSdlWindow(TWindow& owner, Options options);
+
+    // Whether the renderer draws on the processor (false without a renderer).
+    bool DrawsInSoftware() const;
+    // Drops the renderer and presents through the window surface from now on.
+    void UseSurface();
 
     SDL_Window* Sdl() const { return window_.get(); }
     std::uint32_t Id() const { return SDL_GetWindowID(window_.get()); }
@@ -34,6 +42,7 @@ class TSdlWindow {
     struct Cover {
         TSdlWindowPtr Window;
         TPoint Offset;
+        TSdlRendererPtr Renderer;  // where there is no window surface
     };
     const std::vector<Cover>& Covers() const { return covers_; }
     // Paints the cover window `id` black again; false when it is not one of ours.
@@ -49,7 +58,7 @@ class TSdlWindow {
 
     TWindow& owner_;
     TSdlWindowPtr window_;
-    bool throughSurface_;
+    Options options_;
     bool shown_ = false;
     bool topmost_ = false;
     TSdlRendererPtr renderer_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -11,12 +12,13 @@ struct _XDisplay;
 // The saver inside a window of another program, as a screen-saver daemon hands it one: that
 // window is the screen, frames are put into it through Xlib, and the pointer, the keyboard
 // and the decision to stop stay with its owner (no input is taken from it). Music plays
-// through SDL2_mixer as on the real screen.
+// through the sound device the program hands in.
 class TX11EmbedBackend final : public TBackend {
   public:
-    // `id` names the window; 0 takes the root window. Throws when the display or the window
-    // cannot be reached.
-    explicit TX11EmbedBackend(std::uint64_t id);
+    using TMusicOutputs = std::function<std::unique_ptr<TMusicOutput>()>;
+    // `id` names the window; 0 takes the root window; `music` opens the sound device. Throws
+    // when the display or the window cannot be reached.
+    TX11EmbedBackend(std::uint64_t id, TMusicOutputs music);
     ~TX11EmbedBackend() override;
     TX11EmbedBackend(const TX11EmbedBackend&) = delete;
     TX11EmbedBackend& operator=(const TX11EmbedBackend&) = delete;
@@ -50,6 +52,7 @@ class TX11EmbedBackend final : public TBackend {
     TPoint size_;
     TWindow* shown_ = nullptr;
     int cursorCount_ = 0;
+    TMusicOutputs music_;
     int wake_ = -1;  // an eventfd: any thread writes, the waits read
     std::deque<TInputEvent> pending_;
 };

@@ -1,4 +1,4 @@
-#include "platform/backends/sdl/X11Image.h"
+#include "platform/backends/x11/X11Image.h"
 
 #include <X11/Xutil.h>
 
@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/backends/sdl/PixelLayout.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PixelLayout.h"
 #include "platform/system/Errors.h"
 
 TErrorTrap::TErrorTrap(Display* display) : display_(display), previous_(XSetErrorHandler(&Record)) {

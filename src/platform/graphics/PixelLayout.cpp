@@ -1,4 +1,4 @@
-#include "platform/backends/sdl/PixelLayout.h"
+#include "platform/graphics/PixelLayout.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "platform/backends/sdl/X11PreviewHost.h"
+#include "platform/backends/x11/X11PreviewHost.h"
 
 #include <X11/Xlib.h>
 
-#include "platform/backends/sdl/X11Image.h"
-#include "platform/backends/sdl/XConnect.h"
+#include "platform/backends/x11/X11Image.h"
+#include "platform/backends/x11/XConnect.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/system/Errors.h"
 

@@ -1,4 +1,4 @@
-#include "platform/backends/sdl/PresentRects.h"
+#include "platform/graphics/PresentRects.h"
 
 #include <algorithm>
 #include <cstdint>

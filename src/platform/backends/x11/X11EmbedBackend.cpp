@@ -1,4 +1,4 @@
-#include "platform/backends/sdl/X11EmbedBackend.h"
+#include "platform/backends/x11/X11EmbedBackend.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -9,14 +9,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "platform/app/Clock.h"
 #include "platform/app/Window.h"
-#include "platform/backends/sdl/PresentRects.h"
-#include "platform/backends/sdl/SdlMusicOutput.h"
-#include "platform/backends/sdl/X11Image.h"
-#include "platform/backends/sdl/X11PreviewHost.h"
-#include "platform/backends/sdl/XConnect.h"
+#include "platform/backends/x11/X11Image.h"
+#include "platform/backends/x11/X11PreviewHost.h"
+#include "platform/backends/x11/XConnect.h"
+#include "platform/graphics/PresentRects.h"
+#include "platform/media/MusicOutput.h"
 #include "platform/system/Errors.h"
 
 struct TX11EmbedBackend::Connection {
@@ -28,20 +29,14 @@ namespace {
 // What one more image request costs, in pixels copied: thin bands go out joined.
 constexpr int PutOverhead = 4096;
 
-// Without its server nothing can be drawn or taken down; the private directories go with
-// the exit handlers.
-int DisplayLost(Display*) {
-    std::cerr << "tolvex: the X display has gone\n";
-    std::exit(1);
-}
-
 }  // namespace
 
-TX11EmbedBackend::TX11EmbedBackend(std::uint64_t id) : x_(std::make_unique<Connection>()) {
+TX11EmbedBackend::TX11EmbedBackend(std::uint64_t id, TMusicOutputs music)
+    : x_(std::make_unique<Connection>()), music_(std::move(music)) {
     x_->display.reset(OpenXDisplay());
     Display* d = x_->display.get();
     if (!d) throw Exception("Cannot open the X display");
-    XSetIOErrorHandler(&DisplayLost);
+    EndWhenXDisplayGoes();
     host_ = id == 0 ? DefaultRootWindow(d) : static_cast<Window>(id);
     TErrorTrap trap(d);
     XWindowAttributes a{};
@@ -159,5 +154,6 @@ std::unique_ptr<TPreviewHost> TX11EmbedBackend::OpenPreviewHost(std::uint64_t id
 }
 
 std::unique_ptr<TMusicOutput> TX11EmbedBackend::OpenMusicOutput() {
-    return std::make_unique<TSdlMusicOutput>();
+    if (!music_) throw EMediaError("No sound device");
+    return music_();
 }

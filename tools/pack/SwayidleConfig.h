@@ -1,0 +1,29 @@
+#pragma once
+#include <ostream>
+#include <string>
+
+// swayidle's own configuration ($XDG_CONFIG_HOME/swayidle/config, else
+// ~/.config/swayidle/config): one event a line, split into words as a shell would (quotes,
+// backslashes and $ expansion), each command then run through `sh -c`. Our entry is a line
+//   timeout SECONDS "'/the/saver' /s"
+// with the saver's canonical path quoted for both: single quotes for the shell, then double
+// quotes for swayidle's split.
+
+inline constexpr int kDefaultIdleSeconds = 600;
+
+// The line (without its end) that starts the saver at `saverPath` after `idleSeconds`.
+// Throws for a path with a control character or a line break, which no line can carry.
+std::string SwayidleEntry(const std::string& saverPath, int idleSeconds);
+
+// `config` with the entry for `saverPath` at `idleSeconds`: an entry of that saver already
+// there is changed in place, else one is added at the end. Every other line stays as it was.
+std::string WithSwayidleEntry(const std::string& config, const std::string& saverPath,
+                              int idleSeconds);
+// `config` without the entries for `saverPath`.
+std::string WithoutSwayidleEntry(const std::string& config, const std::string& saverPath);
+
+// The same on the user's file, written through a temporary file and keeping its mode; each
+// tells on `log` what it did. Registering what is there, or removing what is not, changes
+// nothing.
+void RegisterWithSwayidle(const std::string& saverFile, int idleSeconds, std::ostream& log);
+void UnregisterFromSwayidle(const std::string& saverFile, std::ostream& log);
