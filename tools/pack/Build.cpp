@@ -58,8 +58,10 @@ std::string Milliseconds(const std::string& seconds) {
 
 std::string StylesText(const std::string& list) {
     std::string text;
-    for (const int style : ParseStyleList(list))
-        text += (text.empty() ? "" : ",") + std::to_string(style);
+    for (const int style : ParseStyleList(list)) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(style);
+    }
     return text;
 }
 
