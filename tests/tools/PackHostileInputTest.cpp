@@ -66,8 +66,10 @@ TEST_F(PackHostileInputTest, SettingsFilesOutOfBoundsAreRefusedNamingTheFileAndT
         {"wrapped", R"({"Interval": 18446744073709551615})",
          "Interval: 18446744073709551615 is out of range (0..2147483647)"},
         {"negative", R"({"Interval": -5})", "Interval: -5 is out of range (0..2147483647)"},
-        {"below", R"({"TextFont": {"Height": -2147483649}})",
-         "TextFont.Height: -2147483649 is out of range (-2147483648..2147483647)"},
+        {"below", R"({"HookSize": -2147483649})",
+         "HookSize: -2147483649 is out of range (-2147483648..2147483647)"},
+        {"height", R"({"TextFont": {"Height": -2001}})",
+         "TextFont.Height: -2001 is out of range (-2000..2000)"},
         {"colour", R"({"Background": 99999999999})",
          "Background: 99999999999 is out of range (0..4294967295)"},
         {"charset", R"({"TextFont": {"Charset": 256}})",
@@ -90,15 +92,17 @@ TEST_F(PackHostileInputTest, SettingsFilesOutOfBoundsAreRefusedNamingTheFileAndT
     }
 
     // The ends of each range are values.
-    Write("ends.json",
-          R"({"Interval": 2147483647, "SoundRandom": -2147483648, "Background": 4294967295,
+    Write(
+        "ends.json",
+        R"({"Interval": 2147483647, "HookSize": -2147483648, "SoundRandom": 3, "Background": 4294967295,
               "TextFont": {"Charset": 255}})");
     const ToolRun run = Pack("build -o " + Path("out") + " --picture " + Path("sunset.jpg") +
                              " --settings " + Path("ends.json"));
     ASSERT_EQ(run.status, 0) << run.err;
     const auto settings = Inspect("out")["Settings"];
     EXPECT_EQ(settings["Interval"], 2147483647);
-    EXPECT_EQ(settings["SoundRandom"], -2147483648LL);
+    EXPECT_EQ(settings["HookSize"], -2147483648LL);
+    EXPECT_EQ(settings["SoundRandom"], 3);
     EXPECT_EQ(settings["Background"], 4294967295LL);
     EXPECT_EQ(settings["TextFont"]["Charset"], 255);
 }
