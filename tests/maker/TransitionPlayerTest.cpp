@@ -15,15 +15,15 @@ std::array<std::uint8_t, 3> At(const RgbPicture& picture, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-// expand-right grows the new picture from the left edge: halfway, the left half is new.
+// expand-right brings the new picture in from the right edge: halfway, only the right is new.
 TEST(TransitionPlayer, DrawsTheStyleThroughTheTransitionCode) {
     const RgbPicture from = Solid(40, 30, 200, 0, 0), to = Solid(40, 30, 0, 0, 200);
     using Rgb = std::array<std::uint8_t, 3>;
     EXPECT_EQ(TransitionFrame(from, to, 1, 0).Rgb, from.Rgb);
     EXPECT_EQ(TransitionFrame(from, to, 1, 100).Rgb, to.Rgb);
     const RgbPicture half = TransitionFrame(from, to, 1, 50);
-    EXPECT_EQ(At(half, 2, 15), (Rgb{0, 0, 200}));  // red and blue kept apart, not swapped
-    EXPECT_EQ(At(half, 37, 15), (Rgb{200, 0, 0}));
+    EXPECT_EQ(At(half, 37, 15), (Rgb{0, 0, 200}));  // red and blue kept apart, not swapped
+    EXPECT_EQ(At(half, 2, 15), (Rgb{200, 0, 0}));
 }
 
 TEST(TransitionPlayer, FitsAPictureOnBlack) {

@@ -133,8 +133,13 @@ std::vector<int> MakerProject::Styles() const {
 }
 
 void MakerProject::SetStyles(const std::vector<int>& styles) {
+    // A saver file needs at least one, and the build would refuse to start without.
+    if (styles.empty()) throw Exception("no transition style ticked");
     std::string text;
-    for (const int style : styles) text += (text.empty() ? "" : ",") + std::to_string(style);
+    for (const int style : styles) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(style);
+    }
     SetSetting("EffectCommaList", text);
 }
 

@@ -129,7 +129,7 @@ MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
         try {
             project_.AddFolder(dir, subfolders_->value());
         } catch (const Exception& e) {
-            Status(e.what(), true);
+            ShowStatus(e.what(), true);
         }
         ProjectChanged();
     });
@@ -267,7 +267,7 @@ MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolvex-maker-XXXXXX";
         if (previewDir_.empty() && mkdtemp(pattern.data())) previewDir_ = pattern;
         if (previewDir_.empty())
-            return Status("cannot make a temporary folder for the preview", true);
+            return ShowStatus("cannot make a temporary folder for the preview", true);
         StartBuild(previewDir_ + "/preview", true);
     });
     tabs->end();
@@ -295,13 +295,13 @@ MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
     });
     Call(use, [this] {
         if (buildOutput_.empty() || buildForPreview_ || !fs::exists(buildOutput_))
-            return Status("save the saver file first, then use it as the screen saver", true);
+            return ShowStatus("save the saver file first, then use it as the screen saver", true);
         std::ostringstream log;
         try {
             UseAsScreenSaver(fs::absolute(buildOutput_).string(), RunningDaemon(), log);
-            Status(log.str());
+            ShowStatus(log.str());
         } catch (const Exception& e) {
-            Status(e.what(), true);
+            ShowStatus(e.what(), true);
         }
     });
     Call(cancel_, [this] { cancelBuild_ = true; });
@@ -309,9 +309,9 @@ MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
         if (const char* dir = fl_dir_chooser("Save project into folder", nullptr, 0)) {
             try {
                 project_.Save(dir);
-                Status(std::string("project saved in ") + dir);
+                ShowStatus(std::string("project saved in ") + dir);
             } catch (const Exception& e) {
-                Status(e.what(), true);
+                ShowStatus(e.what(), true);
             }
         }
     });
@@ -320,7 +320,7 @@ MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
             try {
                 Load(MakerProject::Open(dir), fs::path(dir).filename().string());
             } catch (const Exception& e) {
-                Status(e.what(), true);
+                ShowStatus(e.what(), true);
             }
         }
     });
@@ -367,7 +367,7 @@ void MakerWindow::AddPaths(const std::vector<std::string>& paths) {
             else
                 files.push_back(path);
         } catch (const Exception& e) {
-            Status(e.what(), true);
+            ShowStatus(e.what(), true);
         }
     }
     project_.AddFiles(files);
@@ -389,7 +389,7 @@ void MakerWindow::ProjectChanged() {
                                                                styleOfLine_[line]) != styles.end());
     std::size_t unreadable = 0;
     for (const auto& picture : project_.Pictures) unreadable += picture.Unreadable;
-    Status(std::to_string(project_.Pictures.size()) + " pictures" +
+    ShowStatus(std::to_string(project_.Pictures.size()) + " pictures" +
            (unreadable ? ", " + std::to_string(unreadable) + " unreadable (left out)" : ""));
 }
 
@@ -430,10 +430,10 @@ void MakerWindow::FieldEdited(const Field& field) {
             value = std::to_string(std::lround(seconds * 1000));
         }
         project_.SetSetting(field.Path, value);
-        Status("");
+        ShowStatus("");
         RefreshFields();
     } catch (const Exception& e) {
-        Status(e.what(), true);
+        ShowStatus(e.what(), true);
     }
 }
 
@@ -444,9 +444,9 @@ void MakerWindow::StylesEdited() {
     std::sort(styles.begin(), styles.end());
     try {
         project_.SetStyles(styles);
-        Status(std::to_string(styles.size()) + " transition styles");
+        ShowStatus(std::to_string(styles.size()) + " transition styles");
     } catch (const Exception& e) {
-        Status(styles.empty() ? "tick at least one transition style" : e.what(), true);
+        ShowStatus(styles.empty() ? "tick at least one transition style" : e.what(), true);
     }
 }
 
@@ -458,7 +458,7 @@ void MakerWindow::StyleChosen() {
     for (const auto& picture : project_.Pictures)
         if (const RgbPicture* thumb = grid_->Thumbnail(picture.Path); thumb && pictures.size() < 2)
             pictures.push_back(thumb);
-    if (pictures.size() < 2) return Status("add two pictures to watch the transitions");
+    if (pictures.size() < 2) return ShowStatus("add two pictures to watch the transitions");
     playerFrom_ = FitInto(*pictures[0], player_->w() - 4, player_->h() - 4);
     playerTo_ = FitInto(*pictures[1], player_->w() - 4, player_->h() - 4);
     playerStyle_ = styleOfLine_[static_cast<std::size_t>(line) - 1];
@@ -496,7 +496,7 @@ void MakerWindow::StartBuild(const std::string& output, bool preview) {
     buildForPreview_ = preview;
     buildError_.clear();
     cancel_->activate();
-    Status(preview ? "making the preview..." : "saving " + output + "...");
+    ShowStatus(preview ? "making the preview..." : "saving " + output + "...");
     build_ = std::jthread([this, options = std::move(options)]() mutable {
         options.Cancel = &cancelBuild_;
         options.OnProgress = [this](std::size_t done, std::size_t total) {
@@ -521,15 +521,15 @@ void MakerWindow::BuildDone() {
     cancel_->deactivate();
     progress_->value(0);
     if (!buildError_.empty()) {
-        Status(buildError_ == "cancelled" ? "cancelled; no file written" : buildError_, true);
+        ShowStatus(buildError_ == "cancelled" ? "cancelled; no file written" : buildError_, true);
         if (buildForPreview_) buildOutput_.clear();
         return;
     }
     if (buildForPreview_) {
         StartPreview(buildOutput_);
-        Status("preview running");
+        ShowStatus("preview running");
     } else {
-        Status(buildLog_);
+        ShowStatus(buildLog_);
     }
 }
 
@@ -573,7 +573,7 @@ void MakerWindow::ThumbnailsArrived() {
     if (any && playerStyle_ < 0) StyleChosen();
 }
 
-void MakerWindow::Status(const std::string& text, bool error) {
+void MakerWindow::ShowStatus(const std::string& text, bool error) {
     status_->copy_label(text.c_str());
     status_->labelcolor(error ? FL_RED : FL_FOREGROUND_COLOR);
     status_->redraw();

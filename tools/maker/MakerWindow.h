@@ -46,7 +46,7 @@ class MakerWindow : public Fl_Double_Window {
     void StyleChosen();
     void StartBuild(const std::string& output, bool preview);
     void BuildDone();
-    void Status(const std::string& text, bool error = false);
+    void ShowStatus(const std::string& text, bool error = false);
     void ThumbnailsArrived();
     void NextFrame();
     void StopPreview();

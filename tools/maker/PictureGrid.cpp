@@ -68,7 +68,7 @@ void PictureGrid::draw() {
         const auto thumb = thumbs_.find(picture.Path);
         const int tx = cx + (kCell - kThumb) / 2, ty = cy + 4;
         if (thumb != thumbs_.end()) {
-            const auto& image = *thumb->second.Image;
+            auto& image = *thumb->second.Image;
             image.draw(tx + (kThumb - image.w()) / 2, ty + (kThumb - image.h()) / 2);
         } else {
             fl_color(FL_GRAY);

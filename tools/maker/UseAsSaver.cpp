@@ -33,7 +33,7 @@ bool ProcessRuns(const char* name) {
 SaverDaemon RunningDaemon() {
     if (ProcessRuns("xscreensaver")) return SaverDaemon::XScreenSaver;
     if (ProcessRuns("swayidle")) return SaverDaemon::Swayidle;
-    return SaverDaemon::None;
+    return SaverDaemon::NoDaemon;
 }
 
 void UseAsScreenSaver(const std::string& saverFile, SaverDaemon daemon, std::ostream& log) {
@@ -43,7 +43,7 @@ void UseAsScreenSaver(const std::string& saverFile, SaverDaemon daemon, std::ost
             return;
         case SaverDaemon::Swayidle:
             throw Exception("swayidle is not supported yet");
-        case SaverDaemon::None:
+        case SaverDaemon::NoDaemon:
             break;
     }
     throw Exception(

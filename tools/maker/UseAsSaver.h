@@ -2,7 +2,7 @@
 #include <ostream>
 #include <string>
 
-enum class SaverDaemon { None, XScreenSaver, Swayidle };
+enum class SaverDaemon { NoDaemon, XScreenSaver, Swayidle };
 
 // Which screen-saver daemon runs for this user's session: XScreenSaver first, then swayidle.
 SaverDaemon RunningDaemon();
