@@ -2,18 +2,21 @@
 # Sourced after lib.sh by the maker's gui tests: where its controls are (client coordinates
 # of the window's fixed layout), and how to find and drive it.
 
-CAPTION_FIELD=(760 118)
-STYLES_TAB=(716 22)
-PREVIEW_TAB=(900 22)
-FIRST_STYLE=(616 54)
-STYLE_LINE=18   # the height of a line of the style list
-PREVIEW_PANE=(610 84 350 262)   # x y w h
+CAPTION_FIELD=(760 117)
+FIRST_STYLE=(620 54) # the check box of the style list's first line
+STYLE_LINE=16        # the height of a line of the style list
+PANE_MIDDLE=(785 211)
 
-# maker ARGS...: starts tolvex-maker; sets $pid and, once its window shows, $maker.
+# maker DIR ARGS...: starts tolvex-maker in DIR, where its file choosers open; sets $pid and,
+# once its window shows, $maker.
 maker() {
+    local dir=$1
+    shift
+    cd "$dir" || return 1
     TMPDIR=$WORK/tmp XDG_DATA_HOME=$WORK/data HOME=$WORK/home "$BIN/tolvex-maker" "$@" \
         2>>"$WORK/stderr.txt" &
     pid=$!
+    cd - >/dev/null || return 1
     pids+=("$pid")
     maker=
     local deadline=$(($(now_ms) + 10000))
@@ -36,21 +39,21 @@ dialog() {
     done
     sleep 0.3
 }
-# choose TITLE PATH: types PATH into the file chooser's name field and takes it.
-choose() {
+# take TITLE: takes what the file chooser of that title offers at first (the folder the maker
+# runs in, or a file name there); FLTK's chooser completes names as they are typed, which
+# makes typed paths unreliable to drive.
+take() {
     dialog "$1" || return 1
-    xdotool key --window "$chooser" ctrl+a
-    xdotool type --delay 5 "$2"
-    sleep 0.2
-    xdotool key Return
+    xdotool mousemove --window "$chooser" 20 20 key Return
     sleep 0.5
 }
-# click X Y: in the maker's window.
+# click X Y: in the maker's window; keys then go to it.
 click() {
     xdotool mousemove --window "$maker" "$1" "$2" click 1
     sleep 0.3
 }
 keys() {
+    xdotool mousemove --window "$maker" 300 300
     for key in "$@"; do
         xdotool key "$key"
         sleep 0.2

@@ -124,7 +124,7 @@ MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
     grid_->OnChange = [this] { StyleChosen(); };
 
     Call(addFolder, [this] {
-        const char* dir = fl_dir_chooser("Add a folder of pictures", nullptr);
+        const char* dir = fl_dir_chooser("Add a folder of pictures", fs::current_path().c_str());
         if (!dir) return;
         try {
             project_.AddFolder(dir, subfolders_->value());
@@ -390,7 +390,7 @@ void MakerWindow::ProjectChanged() {
     std::size_t unreadable = 0;
     for (const auto& picture : project_.Pictures) unreadable += picture.Unreadable;
     ShowStatus(std::to_string(project_.Pictures.size()) + " pictures" +
-           (unreadable ? ", " + std::to_string(unreadable) + " unreadable (left out)" : ""));
+               (unreadable ? ", " + std::to_string(unreadable) + " unreadable (left out)" : ""));
 }
 
 void MakerWindow::RefreshFields() {
@@ -484,6 +484,8 @@ void MakerWindow::NextFrame() {
 void MakerWindow::StartBuild(const std::string& output, bool preview) {
     if (build_.joinable()) return;
     BuildOptions options = project_.ToBuildOptions(output);
+    if (options.Pictures.empty())
+        return ShowStatus("add pictures first: none can be read yet", true);
     if (preview) {
         options.Picture.MaxWidth = preview_->w();
         options.Picture.MaxHeight = preview_->h();

@@ -15,7 +15,7 @@ int PictureGrid::Columns() const { return std::max(1, w() / kCell); }
 
 void PictureGrid::Changed() {
     const int rows = (static_cast<int>(project_.Pictures.size()) + Columns() - 1) / Columns();
-    size(w(), std::max(kCell, rows * kCell));
+    size(w(), std::max(parent() ? parent()->h() : kCell, rows * kCell));
     if (selected_ >= static_cast<int>(project_.Pictures.size())) selected_ = -1;
     if (parent()) parent()->redraw();
     redraw();

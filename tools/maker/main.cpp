@@ -2,7 +2,6 @@
 #include <FL/Fl.H>
 #include <vips/vips8>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -29,9 +28,9 @@ std::string NewProjectFolder(const std::string& saverFile) {
     return dir.string();
 }
 
-// With TOLVEX_MAKER_STALLS set, the longest time the interface thread left a 5 ms timer
-// waiting is told on stderr at the end: how long input could have waited, for instance while
-// a thousand thumbnails load.
+// With TOLVEX_MAKER_STALLS set, each new longest time the interface thread left a 5 ms timer
+// waiting is told on stderr: how long input could have waited, for instance while a thousand
+// thumbnails load.
 struct StallMeter {
     using Clock = std::chrono::steady_clock;
     Clock::time_point Last = Clock::now();
@@ -40,8 +39,12 @@ struct StallMeter {
     static void Tick(void* data) {
         auto& meter = *static_cast<StallMeter*>(data);
         const auto now = Clock::now();
-        meter.Longest = std::max(
-            meter.Longest, std::chrono::duration<double, std::milli>(now - meter.Last).count() - 5);
+        const double stall =
+            std::chrono::duration<double, std::milli>(now - meter.Last).count() - 5;
+        if (stall > meter.Longest) {
+            meter.Longest = stall;
+            std::cerr << "tolvex-maker: longest stall of the interface " << stall << " ms\n";
+        }
         meter.Last = now;
         Fl::repeat_timeout(0.005, Tick, data);
     }
@@ -92,8 +95,5 @@ int main(int argc, char** argv) {
     StallMeter meter;
     const bool measure = std::getenv("TOLVEX_MAKER_STALLS") != nullptr;
     if (measure) Fl::add_timeout(0.005, StallMeter::Tick, &meter);
-    const int status = Fl::run();
-    if (measure)
-        std::cerr << "tolvex-maker: longest stall of the interface " << meter.Longest << " ms\n";
-    return status;
+    return Fl::run();
 }
