@@ -354,7 +354,6 @@ void MakerWindow::Load(MakerProject project, const std::string& name) {
     title_ = "Tolvex Maker" + (name.empty() ? std::string() : " - " + name);
     label(title_.c_str());
     grid_->Select(-1);
-    for (const auto& picture : project_.Pictures) thumbnailer_->Request(picture.Path);
     ProjectChanged();
 }
 
@@ -375,9 +374,10 @@ void MakerWindow::AddPaths(const std::vector<std::string>& paths) {
 }
 
 void MakerWindow::ProjectChanged() {
-    for (const auto& picture : project_.Pictures)
-        if (!grid_->Thumbnail(picture.Path) && !picture.Unreadable)
-            thumbnailer_->Request(picture.Path);
+    for (auto& picture : project_.Pictures) {
+        if (asked_.insert(picture.Path).second) thumbnailer_->Request(picture.Path);
+        picture.Unreadable = unreadable_.count(picture.Path) > 0;
+    }
     grid_->Changed();
     sounds_->clear();
     for (const auto& sound : project_.Sounds) sounds_->add(fs::path(sound).filename().c_str());
@@ -569,6 +569,7 @@ void MakerWindow::ThumbnailsArrived() {
     for (int i = 0; i < 64; ++i) {
         auto result = thumbnailer_->Take();
         if (!result) break;
+        if (!result->Picture) unreadable_.insert(result->Path);
         grid_->SetThumbnail(result->Path, result->Picture ? &*result->Picture : nullptr);
         any = true;
     }

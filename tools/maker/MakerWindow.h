@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +76,7 @@ class MakerWindow : public Fl_Double_Window {
     std::string title_;
 
     std::unique_ptr<Thumbnailer> thumbnailer_;
+    std::set<std::string> asked_, unreadable_;  // thumbnails asked for, each once
     std::jthread build_;
     std::atomic<bool> cancelBuild_{false}, buildDone_{false};
     std::atomic<std::size_t> done_{0}, total_{0};

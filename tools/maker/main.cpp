@@ -28,23 +28,24 @@ std::string NewProjectFolder(const std::string& saverFile) {
     return dir.string();
 }
 
-// With TOLVEX_MAKER_STALLS set, each new longest time the interface thread left a 5 ms timer
-// waiting is told on stderr: how long input could have waited, for instance while a thousand
-// thumbnails load.
+// With TOLVEX_MAKER_STALLS set, every time the interface thread left a 5 ms timer waiting
+// 20 ms or more is told on stderr with when it happened (seconds since 1970): how long input could
+// have waited, for instance while a thousand thumbnails load.
 struct StallMeter {
     using Clock = std::chrono::steady_clock;
     Clock::time_point Last = Clock::now();
-    double Longest = 0;
 
     static void Tick(void* data) {
         auto& meter = *static_cast<StallMeter*>(data);
         const auto now = Clock::now();
         const double stall =
             std::chrono::duration<double, std::milli>(now - meter.Last).count() - 5;
-        if (stall > meter.Longest) {
-            meter.Longest = stall;
-            std::cerr << "tolvex-maker: longest stall of the interface " << stall << " ms\n";
-        }
+        if (stall >= 20)
+            std::cerr << "stall " << stall << " ms at " << std::fixed
+                      << std::chrono::duration<double>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count()
+                      << std::defaultfloat << " s\n";
         meter.Last = now;
         Fl::repeat_timeout(0.005, Tick, data);
     }
