@@ -66,28 +66,6 @@ void Call(Fl_Widget* widget, std::function<void()> function) {
 
 void WakeUp() { Fl::awake(); }
 
-// Files dropped on the window arrive as file:// addresses, one a line, %-escaped.
-std::vector<std::string> DroppedPaths(const std::string& text) {
-    std::vector<std::string> paths;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("file://", 0) == 0) line = line.substr(line.find('/', 7));
-        std::string path;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '%' && i + 2 < line.size() && std::isxdigit(line[i + 1]) &&
-                std::isxdigit(line[i + 2])) {
-                path += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            } else {
-                path += line[i];
-            }
-        }
-        if (!path.empty()) paths.push_back(path);
-    }
-    return paths;
-}
-
 std::string StyleLine(const StyleName& style) {
     return std::string(style.Family) + ": " + std::string(style.Name) + " (" +
            std::to_string(style.Number) + ")";
@@ -120,7 +98,7 @@ MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
     gridScroll_->type(Fl_Scroll::VERTICAL_ALWAYS);
     grid_ = new PictureGrid(10, 44, kSplit - 10 - Fl::scrollbar_size(), project_);
     gridScroll_->end();
-    grid_->OnDrop = [this](const std::string& text) { AddPaths(DroppedPaths(text)); };
+    grid_->OnDrop = [this](const std::string& text) { AddPaths(PathsOfUriList(text)); };
     grid_->OnChange = [this] { StyleChosen(); };
 
     Call(addFolder, [this] {
