@@ -12,7 +12,7 @@ endif()
 install(TARGETS ${TOLVEX_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The README with every picture it shows.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvex)
-install(FILES docs/sheet-50.png docs/demo.png docs/setup-dialog.png
+install(FILES docs/sheet-50.png docs/demo.png docs/setup-dialog.png docs/maker.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvex/docs)
 
 # Each page: the program's --help and --version, with the description written by hand in

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "Describe.h"
 #include "MakerProject.h"
+#include "UseAsSaver.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
 #include "platform/system/Errors.h"
@@ -185,6 +188,35 @@ TEST_F(MakerProjectTest, SaverFileOpensAsProject) {
     EXPECT_EQ(BitmapPixel(*bitmap, 3, 3), 0x00FF00u);
     // Building it again needs no change: its own settings.json names no item it lacks.
     EXPECT_EQ(BuildAndInspect(opened)["Settings"]["Text"], "From the saver");
+}
+
+// The daemon found decides where the saver goes; none found is an error the user can act on.
+TEST_F(MakerProjectTest, UsedAsScreenSaverByTheDaemonThatRuns) {
+    MakerProject project;
+    project.AddFiles({Picture("photos/a.bmp")});
+    project.SetSetting("Title", "Lake");
+    BuildAndInspect(project);
+    fs::create_directories(dir_ / "home");
+    const char* oldHome = std::getenv("HOME");
+    const std::string kept = oldHome ? oldHome : "";
+    ::setenv("HOME", Path("home").c_str(), 1);
+
+    std::ostringstream log;
+    UseAsScreenSaver(Path("show"), SaverDaemon::XScreenSaver, log);
+    std::ifstream settings(Path("home/.xscreensaver"));
+    const std::string text{std::istreambuf_iterator<char>(settings), {}};
+    EXPECT_NE(text.find(Path("show") + " -root"), std::string::npos) << text;
+    EXPECT_FALSE(log.str().empty());
+    for (const SaverDaemon daemon : {SaverDaemon::Swayidle, SaverDaemon::NoDaemon}) {
+        try {
+            UseAsScreenSaver(Path("show"), daemon, log);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            const char* expected = daemon == SaverDaemon::Swayidle ? "swayidle" : "no screen-saver";
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+        }
+    }
+    if (oldHome) ::setenv("HOME", kept.c_str(), 1);
 }
 
 TEST_F(MakerProjectTest, BrokenSettingsFileIsNamed) {
