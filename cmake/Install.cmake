@@ -3,10 +3,16 @@
 include(GNUInstallDirs)
 
 set(TOLVEX_PROGRAMS tolvex tolvex-pack tolvex-render)
+if(TARGET tolvex-maker)
+  list(APPEND TOLVEX_PROGRAMS tolvex-maker)
+  # A desktop's menu lists the maker and offers it under "Open with".
+  install(FILES data/tolvex-maker.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES data/tolvex-maker.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
 install(TARGETS ${TOLVEX_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The README with every picture it shows.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvex)
-install(FILES docs/sheet-50.png docs/demo.png docs/setup-dialog.png
+install(FILES docs/sheet-50.png docs/demo.png docs/setup-dialog.png docs/maker.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvex/docs)
 
 # Each page: the program's --help and --version, with the description written by hand in

@@ -19,12 +19,14 @@ dpkg-deb -x "$deb" "$work/root"
 root=$work/root/usr
 version=$(dpkg-deb -f "$deb" Version)
 
-for program in tolvex tolvex-pack tolvex-render; do
+for program in tolvex tolvex-pack tolvex-render tolvex-maker; do
     check "$program --version names $version" \
         eval '[ "$("$root/bin/$program" --version)" = "$program $version" ]'
     check "the manual page of $program reads" \
         eval 'MANWIDTH=80 man -l "$root/share/man/man1/$program.1" 2>/dev/null | grep -q "^NAME"'
 done
+check "a desktop's menu lists the maker" grep -q '^Exec=tolvex-maker' "$root/share/applications/tolvex-maker.desktop"
+check "with its icon" test -s "$root/share/icons/hicolor/scalable/apps/tolvex-maker.svg"
 check "the README is there" test -s "$root/share/doc/tolvex/README.md"
 # Every picture the README shows, where its link points.
 for picture in $(grep -o '](docs/[^)]*)' "$root/share/doc/tolvex/README.md" | tr -d '()]'); do

@@ -26,8 +26,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 // The lists and logo fields describe the items the tool adds, so only it may set them.
 bool FilledByTool(std::string_view name) {
     static constexpr std::string_view kOwned[] = {"PicCommaList",
@@ -43,6 +41,8 @@ bool FilledByTool(std::string_view name) {
     return std::any_of(std::begin(kOwned), std::end(kOwned),
                        [&](std::string_view owned) { return SameText(owned, name); });
 }
+
+namespace {
 
 std::string Milliseconds(const std::string& seconds) {
     double value = -1;
@@ -288,6 +288,7 @@ BuildSummary BuildSaverFile(const BuildOptions& options, std::ostream& log, bool
                 [&](std::size_t i) { return PreparePicture(sources[i].Path, pictureOptions); },
                 [&](std::size_t i, std::optional<StoredPicture>& picture,
                     const std::exception_ptr& error) {
+                    if (options.Cancel && options.Cancel->load()) throw Exception("cancelled");
                     warnings.Show();
                     if (error) {
                         try {
@@ -303,6 +304,7 @@ BuildSummary BuildSaverFile(const BuildOptions& options, std::ostream& log, bool
                         picture.reset();
                     }
                     if (i + 1 < sources.size()) progress.Show(i + 1, Filename(sources[i + 1].Path));
+                    if (options.OnProgress) options.OnProgress(i + 1, sources.size());
                 });
             warnings.Show();
         }

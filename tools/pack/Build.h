@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,10 @@ struct BuildOptions {
     std::string SettingsFile;  // JSON, as `inspect` or `extract` writes it
     std::vector<PlainSetting> Plain;
     std::vector<std::string> Settings;  // NAME=VALUE, after the settings file and plain options
+    // For a window: told after each picture; a flag that becomes true stops the build between
+    // pictures with "cancelled", leaving no file.
+    std::function<void(std::size_t done, std::size_t total)> OnProgress;
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 struct BuildSummary {
@@ -40,6 +46,9 @@ struct BuildSummary {
     std::uintmax_t Bytes = 0;
     double Seconds = 0;
 };
+
+// The settings that name the items the tool adds (the lists and the logo), which only it sets.
+bool FilledByTool(std::string_view name);
 
 // Writes the saver file; throws Exception with a message for the user on any problem,
 // leaving no file behind. Unreadable pictures of a folder and libvips' warnings are named
