@@ -4,11 +4,11 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "Extract.h"
+#include "ItemNames.h"
 #include "PictureFile.h"
 #include "SettingsJson.h"
 #include "platform/system/Errors.h"
@@ -61,8 +61,6 @@ std::vector<std::string> ReadList(const fs::path& file, const fs::path& dir) {
     }
     return paths;
 }
-
-bool IsLogoName(const std::string& path) { return fs::path(path).stem() == "logo"; }
 
 }  // namespace
 
@@ -208,12 +206,9 @@ MakerProject MakerProject::Open(const std::string& path) {
         return project;
     }
     try {
-        ApplySettingsJson(
-            project.Settings,
-            nlohmann::ordered_json::parse(ReadWholeFile(settingsFile.string(), kTextFileLimit)),
-            FilledByTool);
-    } catch (const nlohmann::json::exception& e) {
-        throw Exception(settingsFile.string() + ": not valid JSON (" + e.what() + ")");
+        ApplySettingsJson(project.Settings,
+                          ParseSettingsJson(ReadWholeFile(settingsFile.string(), kTextFileLimit)),
+                          FilledByTool);
     } catch (const Exception& e) {
         throw Exception(settingsFile.string() + ": " + e.what());
     }
@@ -224,27 +219,29 @@ MakerProject MakerProject::Open(const std::string& path) {
         if (!logo.empty()) project.Logo = logo.front();
         return project;
     }
-    // Taken apart by extract: the numbered pictures, then the items the settings name.
-    std::vector<std::string> pictures = PicturesInFolder(folder.string(), PictureOrder::ByName);
-    for (const auto& picture : pictures) {
-        if (IsLogoName(picture))
-            project.Logo = picture;
-        else
-            project.Pictures.push_back({picture});
+    // Taken apart by extract: the numbered pictures here, the logo in logo/ and the music in
+    // sounds/, under the names extract gives the stored ones.
+    for (const auto& picture : PicturesInFolder(folder.string(), PictureOrder::ByName))
+        project.Pictures.push_back({picture});
+    if (fs::is_directory(folder / "logo")) {
+        const auto logos = PicturesInFolder((folder / "logo").string(), PictureOrder::ByName);
+        if (!logos.empty()) project.Logo = logos.front();
     }
     TSSFileLocations recorded;
     ApplySettingsJson(
-        recorded,
-        nlohmann::ordered_json::parse(ReadWholeFile(settingsFile.string(), kTextFileLimit)),
+        recorded, ParseSettingsJson(ReadWholeFile(settingsFile.string(), kTextFileLimit)),
         [](std::string_view name) { return !SameText(name, "SndFileNamesCommaList"); });
+    TNameClaims claims;
     for (const auto name : recorded.SndFileNamesCommaList) {
-        const fs::path sound = folder / fs::path(std::string(name)).filename();
+        const std::string stored(name);
+        const fs::path sound = folder / "sounds" / claims.Claim(VisibleFileName(stored, "sound"));
         if (fs::exists(sound)) project.Sounds.push_back(sound.string());
     }
     return project;
 }
 
 MakerProject MakerProject::OpenSaver(const std::string& saverFile, const std::string& dir) {
-    ExtractSaverFile(saverFile, dir);
+    std::ostringstream listing;
+    ExtractSaverFile(saverFile, dir, false, listing);
     return Open(dir);
 }
