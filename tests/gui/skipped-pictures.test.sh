@@ -10,7 +10,9 @@ start damaged /s
 check "the first picture shows" shows_by red $((started + 10000))
 check "the third follows the first, with no empty frame between" \
     shows_without yellow $(($(now_ms) + 6000)) 000000 0000FF
-check "the first comes again" shows_without red $(($(now_ms) + 6000)) 000000 0000FF
+# Red expands from the left over yellow: half-way its frame's blue margin passes the centre,
+# so only black would be wrong here.
+check "the first comes again" shows_without red $(($(now_ms) + 6000)) 000000
 check "and the third after it" shows_without yellow $(($(now_ms) + 6000)) 000000 0000FF
 xdotool key space
 check "a key press ends it with status 0" ends_with_zero_by "$pid" $(($(now_ms) + 2000))
