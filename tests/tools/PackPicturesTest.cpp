@@ -491,7 +491,8 @@ TEST_F(PackPicturesTest, TransparentPicturesLieOnTheBackgroundAndLogosKeepTheirH
         const ToolRun run = Pack("build -o " + Path("show") + c.options + " --picture " +
                                  Path("clear.png") + " --logo " + Path("clear.png"));
         ASSERT_EQ(run.status, 0) << run.err;
-        const TBitmap& picture = Pixels(*StoredPictures("show")[0]);
+        const auto stored = StoredPictures("show");  // the pixels live as long as the images
+        const TBitmap& picture = Pixels(*stored[0]);
         for (const int x : {2, 20}) {
             EXPECT_TRUE(Near(BitmapPixel(picture, x, 16), 0x0080FF)) << x;
         }
