@@ -48,4 +48,9 @@ void SplitLinesBaseline(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Unregister)->Arg(850)->Arg(1700)->Arg(3400)->Arg(13600)->Unit(benchmark::kMillisecond);
-BENCHMARK(SplitLinesBaseline)->Arg(850)->Arg(1700)->Arg(3400)->Arg(13600)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitLinesBaseline)
+    ->Arg(850)
+    ->Arg(1700)
+    ->Arg(3400)
+    ->Arg(13600)
+    ->Unit(benchmark::kMillisecond);

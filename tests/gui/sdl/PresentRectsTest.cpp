@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graphics/PixelLayout.h"
-#include "platform/graphics/PresentRects.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PixelLayout.h"
+#include "platform/graphics/PresentRects.h"
 
 namespace {
 
