@@ -60,7 +60,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tolvex.invalid")
 # The shared libraries decide the dependencies; the font and the MIDI sound font are files.
+# SDL opens the EGL and GL loaders at run time, where shlibdeps cannot see them: without them a
+# Wayland window has nothing to draw with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libegl1, libgl1, libgles2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, xscreensaver | xss-lock")
 include(CPack)

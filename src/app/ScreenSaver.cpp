@@ -153,8 +153,13 @@ int RunScreenSaver(const std::vector<std::string>& args, std::string programFile
         // The daemons log what a saver or a preview says on its way out.
         std::cerr << "tolvex: " << e.what() << std::endl;
         return 1;
-    } catch (const std::exception&) {
-        // The entry point ends quietly whatever went wrong in its own steps.
+    } catch (const std::exception& e) {
+        // A show that could not even make its window must not pass for one the user ended
+        // (a display with nothing to draw with, say); the preview's host may simply be gone.
+        if (SaverMode == smSaver) {
+            std::cerr << "tolvex: " << OneLine(e.what()) << std::endl;
+            return 1;
+        }
     }
     return 0;
 }

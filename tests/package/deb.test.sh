@@ -43,7 +43,7 @@ check "the unpacked tolvex-pack builds a saver with the unpacked tolvex" \
 check "which starts with the packed program" cmp -n "$(stat -c %s "$root/bin/tolvex")" \
     "$root/bin/tolvex" "$work/saver"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libsdl2-mixer libjpeg62-turbo libfontconfig1; do
+for library in libsdl2 libsdl2-mixer libjpeg62-turbo libfontconfig1 libegl1 libgles2; do
     check "it depends on $library" eval '[[ "$depends" == *"$library"* ]]'
 done
 echo "package: $(du -k "$deb" | cut -f1) KiB; Depends: $depends"

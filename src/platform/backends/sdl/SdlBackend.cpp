@@ -115,10 +115,19 @@ void TSdlBackend::WindowCreated(TWindow& window) {
     // Wayland has no window surface; on X11 the surface sends only the changed rectangles,
     // which beats a renderer that draws on the processor anyway and copies whole frames.
     const bool x11 = driver_ == "x11";
-    auto made = std::make_unique<TSdlWindow>(
-        window, TSdlWindow::Options{.ThroughSurface = throughSurface_.value_or(
-                                        x11 && path_ == TSdlPresentPath::WindowSurface),
-                                    .FullScreenCovers = !x11});
+    std::unique_ptr<TSdlWindow> made;
+    try {
+        made = std::make_unique<TSdlWindow>(
+            window, TSdlWindow::Options{.ThroughSurface = throughSurface_.value_or(
+                                            x11 && path_ == TSdlPresentPath::WindowSurface),
+                                        .FullScreenCovers = !x11});
+    } catch (const Exception& e) {
+        // SDL opens these at run time, so a missing one shows only here.
+        if (driver_ != "wayland") throw;
+        throw Exception(std::string(e.what()) +
+                        " (a Wayland window draws through EGL and OpenGL: are libegl1, libgl1 "
+                        "and libgles2 installed?)");
+    }
     // The first window's own renderer tells, so that no renderer is made only to ask.
     if (!throughSurface_) {
         throughSurface_ = x11 && path_ != TSdlPresentPath::Texture &&
