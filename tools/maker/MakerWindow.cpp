@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "UseAsSaver.h"
+#include "platform/backends/sdl/SdlMusicOutput.h"
 #include "platform/system/Errors.h"
 #include "transition/effects/StyleNames.h"
 
@@ -159,8 +160,11 @@ MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
     sounds_->align(FL_ALIGN_LEFT);
     sounds_->type(FL_HOLD_BROWSER);
     y += 84;
-    auto* addSound = new Fl_Button(tx + 100, y, 110, 24, "Add &music...");
-    auto* removeSound = new Fl_Button(tx + 214, y, 110, 24, "Remove music");
+    auto* addSound = new Fl_Button(tx + 100, y, 100, 24, "Add &music...");
+    auto* removeSound = new Fl_Button(tx + 204, y, 100, 24, "Remove music");
+    playSound_ = new Fl_Button(tx + 308, y, tw - 208, 24, "Pla&y");
+    playSound_->tooltip("Plays the chosen piece of music, or the first; again to stop");
+    playSound_->shortcut(FL_ALT | 'y');  // also while it says Stop
     y += 34;
     logo_ = new Fl_Input(tx + 100, y, tw - 170, 24, "Logo");
     auto* chooseLogo = new Fl_Button(tx + tw - 66, y, 66, 24, "&Logo...");
@@ -176,8 +180,10 @@ MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
     Call(removeSound, [this] {
         const int line = sounds_->value();
         if (line > 0) project_.Sounds.erase(project_.Sounds.begin() + line - 1);
+        StopMusic();
         ProjectChanged();
     });
+    Call(playSound_, [this] { PlayOrStopMusic(); });
     Call(chooseLogo, [this] {
         if (const char* file =
                 fl_file_chooser("Logo", "Pictures (*.{jpg,jpeg,png,bmp,gif,webp})", nullptr)) {
@@ -325,6 +331,34 @@ MakerWindow::~MakerWindow() {
     if (build_.joinable()) build_.join();
     StopPreview();
     if (!previewDir_.empty()) fs::remove_all(previewDir_);
+}
+
+void MakerWindow::PlayOrStopMusic() {
+    if (music_) {
+        StopMusic();
+        return;
+    }
+    if (project_.Sounds.empty()) return ShowStatus("There is no music to play", true);
+    const int line = std::max(sounds_->value(), 1);
+    try {
+        // The device is opened for the listening only, so that the preview's saver can have it.
+        auto music = std::make_unique<TSdlMusicOutput>();
+        music->Load(project_.Sounds[static_cast<std::size_t>(line - 1)]);
+        musicEnded_ = false;
+        music->Play([this] {
+            musicEnded_ = true;
+            WakeUp();
+        });
+        music_ = std::move(music);
+        playSound_->label("Stop");
+    } catch (const Exception& e) {
+        ShowStatus(e.what(), true);
+    }
+}
+
+void MakerWindow::StopMusic() {
+    music_.reset();
+    playSound_->label("Pla&y");
 }
 
 void MakerWindow::Load(MakerProject project, const std::string& name) {
@@ -533,6 +567,7 @@ void MakerWindow::StopPreview() {
 void MakerWindow::Poll(void* self) {
     auto* window = static_cast<MakerWindow*>(self);
     window->ThumbnailsArrived();
+    if (window->music_ && window->musicEnded_) window->StopMusic();
     if (window->build_.joinable()) {
         const std::size_t total = window->total_;
         window->progress_->value(total ? static_cast<float>(window->done_) / total : 0.f);

@@ -17,6 +17,7 @@
 #include "MakerProject.h"
 #include "PictureGrid.h"
 #include "Thumbnailer.h"
+#include "platform/media/MusicOutput.h"
 
 class Fl_Box;
 class Fl_Browser;
@@ -53,6 +54,9 @@ class MakerWindow : public Fl_Double_Window {
     void StopPreview();
     void StartPreview(const std::string& saverFile);
 
+    void PlayOrStopMusic();
+    void StopMusic();
+
     static void Poll(void* self);
     static void Animate(void* self);
 
@@ -68,6 +72,9 @@ class MakerWindow : public Fl_Double_Window {
     RgbPicture playerFrame_, playerFrom_, playerTo_;
     int playerStyle_ = -1, playerProgress_ = 0;
     Fl_Browser* sounds_;
+    Fl_Button* playSound_;
+    std::atomic<bool> musicEnded_ = false;  // set on the audio thread, so before music_
+    std::unique_ptr<TMusicOutput> music_;
     Fl_Input* logo_;
     Fl_Window* preview_;
     Fl_Progress* progress_;
