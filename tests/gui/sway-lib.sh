@@ -59,6 +59,14 @@ saver() {
     pids+=("$pid")
     started=$(now_ms)
 }
+# red_show ARGS...: the saver file $WORK/saver of a red 400x300 picture on blue that stands
+# (no transition), ARGS added to its build, and the frame `red` it makes on $SCREEN.
+red_show() {
+    picture red 400x300 '#ff0000'
+    pack saver --picture red.bmp --set Background=clBlue --set Interval=60000 \
+        --set lRandomStyle=False --set EffectCommaList=0 "$@"
+    frame red '#0000ff' 400x300+760+390 '#ff0000'
+}
 # publish NAME: the saver file $WORK/NAME, where nobody can run it.
 publish() {
     cp "$WORK/$1" "$PUBLIC/$1"

@@ -3,12 +3,9 @@
 # stderr, a status that is not 0 and its extracted files gone.
 source "$(dirname "$0")/sway-lib.sh"
 
-picture red 400x300 '#ff0000'
 sound tune
-pack saver --picture red.bmp --sound tune.wav --set Background=clBlue --set Interval=60000 \
-    --set lRandomStyle=False --set EffectCommaList=0
+red_show --sound tune.wav
 publish saver
-frame red '#0000ff' 400x300+760+390 '#ff0000'
 sway_start
 
 saver saver /s

@@ -4,11 +4,8 @@
 # reaches 3 pixels on both axes from there.
 source "$(dirname "$0")/sway-lib.sh"
 
-picture red 400x300 '#ff0000'
-pack saver --picture red.bmp --set Background=clBlue --set Interval=0 --set lRandomStyle=False \
-    --set EffectCommaList=0
+red_show --set Interval=0
 publish saver
-frame red '#0000ff' 400x300+760+390 '#ff0000'
 sway_start
 cursor set 500 500
 

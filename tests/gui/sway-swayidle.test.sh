@@ -4,13 +4,10 @@
 source "$(dirname "$0")/sway-lib.sh"
 command -v swayidle >/dev/null || skip "swayidle is not installed"
 
-picture red 400x300 '#ff0000'
-pack saver --picture red.bmp --set Background=clBlue --set Interval=60000 \
-    --set lRandomStyle=False --set EffectCommaList=0
+red_show
 name="it's \$HOME \\ saver"
 cp "$WORK/saver" "$PUBLIC/$name"
 chmod 755 "$PUBLIC/$name"
-frame red '#0000ff' 400x300+760+390 '#ff0000'
 sway_start
 
 HOME=$PUBLIC/home XDG_CONFIG_HOME= "$BIN/tolvex-pack" register --swayidle --idle 1 \
