@@ -38,7 +38,6 @@ SaverRun::SaverRun(const std::string& file, TPoint screen,
     if (prepare) prepare(app.Backend());
     ticker.SetInterval(10);
     SaverMode = smSaver;
-    MouseSkipCount = 0;
     form = std::make_unique<TfrmScrn>(file);
     Application.SetMainForm(form.get());
     form->Show();
