@@ -11,7 +11,7 @@
 #include "platform/app/Application.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "saver/FrameComposer.h"
-#include "saver/uScreenSaver.h"
+#include "saver/ScreenWindow.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/app/Screen.h"
 #include "platform/system/PasswordCheck.h"
 #include "saver/SaverMode.h"
-#include "saver/uScreenSaver.h"
+#include "saver/ScreenWindow.h"
 
 void TfrmScrn::FormKeyDown(TObject*, TKey&, TShiftState) {
     if (Settings->lExitKeyPress) RequestExit();

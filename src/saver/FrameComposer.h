@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "content/Image.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 #include "platform/graphics/Geometry.h"
 
 // Where a picture of W x H goes on a screen of SW x SH.

@@ -1,6 +1,6 @@
 // The music: the next piece in list order, at random, or one piece over and over.
 #include "content/Extraction.h"
-#include "saver/uScreenSaver.h"
+#include "saver/ScreenWindow.h"
 
 void TfrmScrn::PlayNextSound() {
     const TSSFileLocations& s = *Settings;

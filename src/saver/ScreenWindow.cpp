@@ -10,9 +10,9 @@
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
 #include "platform/system/StaleDirectories.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 #include "saver/FrameComposer.h"
-#include "saver/uScreenSaver.h"
+#include "saver/ScreenWindow.h"
 
 TfrmScrn::TfrmScrn(std::string programFile)
     : SlideView(this), mpSaver(this), TimerFlash(this), programFile_(std::move(programFile)) {

@@ -5,9 +5,9 @@
 #include "content/ContentFile.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 #include "saver/FrameComposer.h"
-#include "saver/uScreenSaver.h"
+#include "saver/ScreenWindow.h"
 
 void TfrmScrn::WMStartShow(TMessage&) {
     if (ShowStarted) return;

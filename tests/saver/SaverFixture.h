@@ -6,7 +6,7 @@
 
 #include "content/ContentBuilder.h"
 #include "platform/graphics/Color.h"
-#include "saver/uScreenSaver.h"
+#include "saver/ScreenWindow.h"
 #include "support/ContentFixtures.h"
 #include "support/HeadlessApp.h"
 

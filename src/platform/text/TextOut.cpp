@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/ClippedBands.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 #include "platform/text/SizedFace.h"
 
 namespace {

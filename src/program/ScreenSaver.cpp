@@ -1,4 +1,4 @@
-#include "app/ScreenSaver.h"
+#include "program/ScreenSaver.h"
 
 #include <charconv>
 #include <csignal>
@@ -13,9 +13,9 @@
 #include "platform/system/Signals.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/Stream.h"
-#include "platform/system/Text.h"
-#include "saver/uScreenSaver.h"
-#include "setup/uSetup.h"
+#include "platform/system/TextCodecs.h"
+#include "saver/ScreenWindow.h"
+#include "setup/SetupDialog.h"
 
 namespace {
 

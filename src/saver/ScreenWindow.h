@@ -6,7 +6,7 @@
 
 #include "content/ContentFile.h"
 #include "content/Image.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 #include "platform/app/ImageControl.h"
 #include "platform/app/Timer.h"
 #include "platform/app/Window.h"
