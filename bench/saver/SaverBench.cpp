@@ -15,7 +15,7 @@
 
 namespace {
 
-const TPoint kScreen{1920, 1080};
+const TSize kScreen{1920, 1080};
 
 void BM_FullDecodeBaseline(benchmark::State& state) {
     PhotoJpeg();  // made once, outside the timing

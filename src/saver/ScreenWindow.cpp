@@ -148,9 +148,10 @@ void TfrmScrn::SetUpLogo(const TImage& stored) {
     Logo->SetAutoSize(true);
     Logo->SetTransparent(Settings->LogoTransprent);
     Logo->Picture().Assign(&stored.Picture);
-    const TPoint at = LogoOrigin(Settings->LogoLayout, {ScreenWidth(), ScreenHeight()},
-                                 {Logo->Width(), Logo->Height()}, {Logo->Left(), Logo->Top()});
-    Logo->SetBounds(at.X, at.Y, Logo->Width(), Logo->Height());
+    const TRect bounds = Logo->BoundsRect();
+    const TPoint at =
+        LogoOrigin(Settings->LogoLayout, ScreenSize(), bounds.Size(), bounds.TopLeft());
+    Logo->SetBounds(at.X, at.Y, bounds.Width(), bounds.Height());
 }
 
 // No task-bar entry to hide on our desktops.

@@ -43,7 +43,7 @@ bool TfrmScrn::TryShowPicture(std::int32_t offset) {
     try {
         image = TContentFile(programFile_).ReadImageAt(offset);
         if (SlideView.Busy()) SlideView.Stop();
-        ComposeFrame(*image, *Settings, {ScreenWidth(), ScreenHeight()});
+        ComposeFrame(*image, *Settings, ScreenSize());
     } catch (const std::exception& e) {
         ReportSkipped(offset, e);
         return false;
@@ -74,7 +74,7 @@ void TfrmScrn::ShowEmptyFrame() {
     if (showingEmpty_) return;
     showingEmpty_ = true;
     TImage empty;
-    ComposeFrame(empty, *Settings, {ScreenWidth(), ScreenHeight()});
+    ComposeFrame(empty, *Settings, ScreenSize());
     if (SlideView.Busy()) SlideView.Stop();
     SlideView.Picture().SetGraphic(empty.Picture.TakeGraphic());
     SlideView.SetStyle(0);

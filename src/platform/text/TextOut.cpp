@@ -64,7 +64,7 @@ void BlendRow(std::uint8_t* dst, const std::uint8_t* coverage, int n, const std:
 
 }  // namespace
 
-TPoint TextExtent(const TFont& font, std::string_view text) {
+TSize TextExtent(const TFont& font, std::string_view text) {
     const auto lock = LockFaces();
     TSizedFace& face = SizedFace(font);
     return {ClampToInt(LineWidth(face, text)), face.Ascent() + face.Descent()};
