@@ -47,7 +47,7 @@ class TfrmScrn : public TWindow {
 
     // The show's state, each part owned by the piece that keeps it.
     const TPictureSequence& Pictures() const { return pictures_; }
-    const TStyleChooser& Styles() const { return styles_; }
+    const TStyleChooser& StyleChoice() const { return styles_; }
     const TMusicQueue& Music() const { return music_; }
     const TMouseMoveRule& MouseRule() const { return mouseRule_; }
 

@@ -148,7 +148,7 @@ TEST(Sequencer, AnEmptyEffectListGivesStyleZeroAndRandomStylesDrawFromTheGenerat
         steps.RunSteps(6);
         // 260 and 300 land in the style's byte as 4 and 44.
         EXPECT_EQ(steps.styles, (std::vector<int>{7, 7, 44, 7, 4, 11}));
-        EXPECT_EQ(run.form->Styles().StyleIndex(), 0) << "untouched in the random mode";
+        EXPECT_EQ(run.form->StyleChoice().StyleIndex(), 0) << "untouched in the random mode";
     }
 }
 
