@@ -11,11 +11,11 @@
 #include "platform/app/Application.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "saver/FrameComposer.h"
-#include "saver/uScreenSaver.h"
+#include "saver/ScreenWindow.h"
 
 namespace {
 
-const TPoint kScreen{1920, 1080};
+const TSize kScreen{1920, 1080};
 
 void BM_FullDecodeBaseline(benchmark::State& state) {
     PhotoJpeg();  // made once, outside the timing

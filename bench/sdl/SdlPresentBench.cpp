@@ -31,8 +31,8 @@ class Stage {
     explicit Stage(TSdlPresentPath path) : path_(path) {
         Application.SetBackend(std::make_unique<TSdlBackend>(path));
         window_ = std::make_unique<TWindow>();
-        const TPoint screen = Application.Backend().ScreenSize();
-        window_->SetBounds(0, 0, screen.X, screen.Y);
+        const TSize screen = Application.Backend().ScreenSize();
+        window_->SetBounds(0, 0, screen.Width(), screen.Height());
         window_->SetColor(0);
         Application.Backend().MakeTopmost(*window_);
         window_->Show();
@@ -41,8 +41,8 @@ class Stage {
         image_->SetThreaded(false);
         image_->SetDelay(0);
         image_->SetStep(4);
-        old_ = PictureOf(MakePhotoLike(screen.X, screen.Y, 1));
-        new_ = PictureOf(MakePhotoLike(screen.X, screen.Y, 2));
+        old_ = PictureOf(MakePhotoLike(screen.Width(), screen.Height(), 1));
+        new_ = PictureOf(MakePhotoLike(screen.Width(), screen.Height(), 2));
         Application.ProcessMessages();
     }
     ~Stage() {

@@ -41,8 +41,8 @@ void Caption(benchmark::State& state) {
     canvas.Font.SetSize(static_cast<int>(state.range(0)));
     canvas.Font.Color = clWhite;
     for (auto _ : state) {
-        const TPoint extent = TextExtent(canvas.Font, kCaption);
-        TextOut(canvas, kWidth / 2 - extent.X / 2, kHeight - extent.Y, kCaption);
+        const TSize extent = TextExtent(canvas.Font, kCaption);
+        TextOut(canvas, kWidth / 2 - extent.Width() / 2, kHeight - extent.Height(), kCaption);
         benchmark::ClobberMemory();
     }
 }

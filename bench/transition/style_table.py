@@ -3,43 +3,43 @@
 
     bench_transition --benchmark_repetitions=3 --benchmark_out=frames.json \
         --benchmark_out_format=json
-    bench/transition/style_table.py frames.json docs/STYLE-BENCHMARK.md
+    bench/transition/style_table.py frames.json docs/STYLE-BENCHMARK.md [build/bin/tolvex-render]
 
 Figures are CPU time per frame (the median when repeated), divided by the baseline of two
-full-frame copies measured in the same run.
+full-frame copies measured in the same run. Each style's family comes from the program's
+own style table, through `tolvex-render --list-styles`.
 """
 import json
+import os
+import subprocess
 import sys
 
-# (styles, family, target ratio against the baseline)
-FAMILIES = [
-    ((1, 2, 10, 18, 19, 27, 35, 36, 37, 38, 52), "expand", 3.0),
-    ((13, 30, 56), "expand (halves, quarters)", 3.0),
-    ((3, 4, 20, 21, 39, 40, 41, 42), "slide", 2.0),
-    ((57,), "slide (quarters)", 2.0),
-    ((5, 6, 11, 22, 23, 28, 43, 44, 45, 46, 53), "wipe", 2.0),
-    ((12, 29, 54, 55), "wipe (pieces)", 2.0),
-    ((7, 8, 9, 24, 25, 26, 47, 48, 49, 50, 51), "unstretch", 3.0),
-    ((14, 15, 31, 32), "roll", 3.0),
-    ((16, 17, 33, 34), "smear", 3.0),
-    ((58, 59, 69, 70, 80, 81, 82, 83, 84, 85), "curve (region)", 2.0),
-    (tuple(range(110, 118)), "triangle (region)", 2.0),
-    (tuple(range(60, 65)) + tuple(range(71, 76)) + tuple(range(86, 100)),
-     "interlaced bars (region)", 2.0),
-    (tuple(range(65, 69)) + tuple(range(76, 80)) + tuple(range(100, 110)),
-     "ragged (region)", 2.0),
-    (tuple(range(123, 127)), "scatter (region)", 2.0),
-    ((127,), "dissolve (region)", 2.0),
-    ((118,), "fade", 3.0),
-    ((119, 120, 121, 122), "swing", 6.0),
-]
+# Target ratio against the baseline, by the family that `tolvex-render --list-styles` names.
+TARGETS = {
+    "expand": 3.0, "slide": 2.0, "wipe": 2.0, "unstretch": 3.0, "roll": 3.0, "smear": 3.0,
+    "curve": 2.0, "triangle": 2.0, "bars": 2.0, "ragged": 2.0, "scatter": 2.0,
+    "dissolve": 2.0, "fade": 3.0, "swing": 6.0,
+}
+DEFAULT_RENDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build",
+                              "bin", "tolvex-render")
 
 
-def family_of(style):
-    for styles, name, target in FAMILIES:
-        if style in styles:
-            return name, target
-    raise ValueError(f"style {style} belongs to no family")
+def read_families(render):
+    """Family by style number, from the program's own table (lines of: number name family)."""
+    listing = subprocess.run([render, "--list-styles"], check=True, capture_output=True,
+                             text=True).stdout
+    families = {}
+    for line in listing.splitlines():
+        number, _name, family = line.split()
+        families[int(number)] = family
+    return families
+
+
+def family_of(style, families):
+    family = families.get(style)
+    if family not in TARGETS:
+        raise ValueError(f"style {style} has no target (family {family})")
+    return family, TARGETS[family]
 
 
 def times(report):
@@ -59,7 +59,8 @@ def times(report):
     return result
 
 
-def main(source, target):
+def main(source, target, render):
+    families = read_families(render)
     with open(source) as f:
         report = json.load(f)
     ms = times(report)
@@ -67,7 +68,7 @@ def main(source, target):
     rows, misses = [], []
     slowest = max(range(1, 128), key=lambda s: ms[f"Style/{s}"])
     for style in range(1, 128):
-        family, limit = family_of(style)
+        family, limit = family_of(style, families)
         t = ms[f"Style/{style}"]
         ratio = t / baseline
         ok = ratio <= limit
@@ -100,7 +101,7 @@ def main(source, target):
             lines.append(f"| {label} | {ms[name]:.3f} | {ms[name] / baseline:.2f} | {limit} |")
     lines += [
         "",
-        f"Slowest style: **{slowest}** ({family_of(slowest)[0]}), "
+        f"Slowest style: **{slowest}** ({family_of(slowest, families)[0]}), "
         f"{ms[f'Style/{slowest}']:.3f} ms, {ms[f'Style/{slowest}'] / baseline:.2f} x the baseline.",
         "",
         "Styles over their target: " + (", ".join(map(str, misses)) if misses else "none") + ".",
@@ -113,6 +114,6 @@ def main(source, target):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit("usage: style_table.py BENCH.json OUT.md")
-    main(sys.argv[1], sys.argv[2])
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: style_table.py BENCH.json OUT.md [TOLVEX-RENDER]")
+    main(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else DEFAULT_RENDER)

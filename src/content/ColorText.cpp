@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace {
 

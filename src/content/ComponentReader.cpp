@@ -5,9 +5,9 @@
 #include "content/ComponentFormat.h"
 #include "content/Image.h"
 #include "content/PictureData.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 #include "platform/graphics/Color.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "content/ComponentFormat.h"
 #include "content/Image.h"
 #include "content/PropertyTable.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 
 // Writes component streams piece by piece: enough to build any stream the reader takes,
 // odd ones included (prefixes, every value tag, lists and collections).

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 
 // Writes a saver file front to back: the program, then each item as it is added, then the
 // settings stream and the trailer. Only the item being added is held in memory. The

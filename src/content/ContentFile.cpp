@@ -1,7 +1,7 @@
 #include "content/ContentFile.h"
 
 #include "content/ComponentReader.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace {
 

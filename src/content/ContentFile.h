@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "content/Image.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 #include "platform/system/Errors.h"
 #include "platform/system/Stream.h"
 

@@ -7,7 +7,7 @@
 
 #include "content/ContentFile.h"
 #include "content/Image.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 #include "platform/system/PrivateDirectory.h"
 
 // The name a stored sound or flash file gets on disk: the text after its last "\", "/" or

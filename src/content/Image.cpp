@@ -4,8 +4,7 @@
 
 namespace {
 
-using T = TImage;
-using P = TPropsOf<T>;
+using P = TPropsOf<TImage>;
 constexpr auto kInt = TPropKind::pkInteger;
 constexpr auto kBool = TPropKind::pkBoolean;
 
@@ -21,17 +20,17 @@ const TClassInfo kPictureClass = {"TPicture", kPictureData};
 namespace {
 
 const std::array kProperties = {
-    P::Ord<&T::Left>("Left", kInt),
-    P::Ord<&T::Top>("Top", kInt),
-    P::Ord<&T::Width>("Width", kInt),
-    P::Ord<&T::Height>("Height", kInt),
-    P::Object<&T::Picture, kPictureClass>("Picture"),
-    P::Ord<&T::AutoSize>("AutoSize", kBool),
-    P::Ord<&T::Center>("Center", kBool),
-    P::Ord<&T::Proportional>("Proportional", kBool),
-    P::Ord<&T::Stretch>("Stretch", kBool),
-    P::Ord<&T::Transparent>("Transparent", kBool),
-    P::Ord<&T::Visible>("Visible", kBool),
+    P::Ord<&TImage::Left>("Left", kInt),
+    P::Ord<&TImage::Top>("Top", kInt),
+    P::Ord<&TImage::Width>("Width", kInt),
+    P::Ord<&TImage::Height>("Height", kInt),
+    P::Object<&TImage::Picture, kPictureClass>("Picture"),
+    P::Ord<&TImage::AutoSize>("AutoSize", kBool),
+    P::Ord<&TImage::Center>("Center", kBool),
+    P::Ord<&TImage::Proportional>("Proportional", kBool),
+    P::Ord<&TImage::Stretch>("Stretch", kBool),
+    P::Ord<&TImage::Transparent>("Transparent", kBool),
+    P::Ord<&TImage::Visible>("Visible", kBool),
 };
 
 const TClassInfo kClass = {"TImage", kProperties};

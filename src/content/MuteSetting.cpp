@@ -1,6 +1,6 @@
 #include "content/MuteSetting.h"
 
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 #include "platform/system/IniFile.h"
 
 std::string BesideProgram(const std::string& programFile, std::string_view name) {

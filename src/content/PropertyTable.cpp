@@ -6,7 +6,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/pictures/Picture.h"
 #include "platform/system/Errors.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace {
 

@@ -1,13 +1,9 @@
 // When the show ends: a key, a click or a real movement of the mouse, each only when the
 // settings allow it, and only past the system's password check where there is one.
-#include <cstdlib>
-
 #include "platform/app/Screen.h"
 #include "platform/system/PasswordCheck.h"
 #include "saver/SaverMode.h"
-#include "saver/uScreenSaver.h"
-
-std::int32_t MouseSkipCount = 0;
+#include "saver/ScreenWindow.h"
 
 void TfrmScrn::FormKeyDown(TObject*, TKey&, TShiftState) {
     if (Settings->lExitKeyPress) RequestExit();
@@ -19,21 +15,7 @@ void TfrmScrn::SlideViewMouseDown(TObject*, TMouseButton, TShiftState, int, int)
 
 void TfrmScrn::FormMouseMove(TObject*, TShiftState, int X, int Y) {
     if (Starting || !Settings->lExitMouseMove) return;
-    if (MouseSkipCount > 0) {
-        --MouseSkipCount;
-        return;
-    }
-    if (LastMouseX == -1 && LastMouseY == -1) {
-        LastMouseX = X;
-        LastMouseY = Y;
-        return;
-    }
-    // Both axes at once: a pointer that only drifts along one edge does not count.
-    if (std::abs(X - LastMouseX) >= 3 && std::abs(Y - LastMouseY) >= 3) {
-        LastMouseX = X;
-        LastMouseY = Y;
-        RequestExit();
-    }
+    if (mouseRule_.Moved({X, Y})) RequestExit();
 }
 
 void TfrmScrn::WMEndShow(TMessage&) {
@@ -46,7 +28,7 @@ void TfrmScrn::RequestExit() {
         Close();
         return;
     }
-    MouseSkipCount = 5;
+    mouseRule_.SkipAfterExitAttempt();
     bool allowed = false;
     TPasswordCheck& check = PasswordCheck();
     if (!check.Open()) {

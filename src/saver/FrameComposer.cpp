@@ -21,26 +21,28 @@ std::int32_t RoundHalfEven(std::int64_t num, std::int64_t den) {
 
 }  // namespace
 
-TPicturePlacement PlacePicture(TPoint picture, TPoint screen, bool stretch) {
-    const std::int64_t W = picture.X, H = picture.Y, SW = screen.X, SH = screen.Y;
-    TPoint size = picture;
+TPicturePlacement PlacePicture(TSize picture, TSize screen, bool stretch) {
+    const std::int64_t W = picture.Width(), H = picture.Height(), SW = screen.Width(),
+                       SH = screen.Height();
+    TSize size = picture;
     const bool fit = stretch || W > SW || H > SH;
     if (fit) {
         // W / SW > H / SH, compared without division.
         if (W * SH > H * SW)
-            size = {screen.X, RoundHalfEven(H * SW, W)};
+            size = {screen.Width(), RoundHalfEven(H * SW, W)};
         else
-            size = {RoundHalfEven(W * SH, H), screen.Y};
+            size = {RoundHalfEven(W * SH, H), screen.Height()};
     }
-    return {size, {(screen.X - size.X) / 2, (screen.Y - size.Y) / 2}, fit};
+    return {
+        size, {(screen.Width() - size.Width()) / 2, (screen.Height() - size.Height()) / 2}, fit};
 }
 
-TPoint CaptionOrigin(TPoint screen, TPoint extent) {
-    return {screen.X / 2 - extent.X / 2, screen.Y - extent.Y};
+TPoint CaptionOrigin(TSize screen, TSize extent) {
+    return {screen.Width() / 2 - extent.Width() / 2, screen.Height() - extent.Height()};
 }
 
-TPoint LogoOrigin(std::int32_t layout, TPoint screen, TPoint logo, TPoint stored) {
-    const int right = screen.X - logo.X, bottom = screen.Y - logo.Y;
+TPoint LogoOrigin(std::int32_t layout, TSize screen, TSize logo, TPoint stored) {
+    const int right = screen.Width() - logo.Width(), bottom = screen.Height() - logo.Height();
     switch (layout) {
         case 1:
             return {0, 0};
@@ -55,11 +57,11 @@ TPoint LogoOrigin(std::int32_t layout, TPoint screen, TPoint logo, TPoint stored
     }
 }
 
-void ComposeFrame(TImage& image, const TSSFileLocations& settings, TPoint screen) {
-    auto frame = std::make_unique<TBitmap>(screen.X, screen.Y);
+void ComposeFrame(TImage& image, const TSSFileLocations& settings, TSize screen) {
+    auto frame = std::make_unique<TBitmap>(screen.Width(), screen.Height());
     TCanvas& canvas = frame->Canvas();
     canvas.Brush.Color = settings.Background;
-    canvas.FillRect({0, 0, screen.X, screen.Y});
+    canvas.FillRect(TRect::At({0, 0}, screen));
 
     // A picture with no graphic (a class without a reader) still gets its frame: the
     // background and the caption.
@@ -67,15 +69,14 @@ void ComposeFrame(TImage& image, const TSSFileLocations& settings, TPoint screen
         const TPicturePlacement place =
             PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
         std::unique_ptr<TBitmap> picture;
+        const TSize size = place.Size;
         if (place.Scaled) {
-            picture = SmoothScaled(*graphic, place.Size.X, place.Size.Y);
+            picture = SmoothScaled(*graphic, size.Width(), size.Height());
         } else {
-            picture = std::make_unique<TBitmap>(place.Size.X, place.Size.Y);
+            picture = std::make_unique<TBitmap>(size.Width(), size.Height());
             picture->Canvas().Draw(0, 0, *graphic);
         }
-        const auto [L, T] = place.Origin;
-        canvas.CopyRect({L, T, L + place.Size.X, T + place.Size.Y}, *picture,
-                        {0, 0, place.Size.X, place.Size.Y});
+        canvas.CopyRect(TRect::At(place.Origin, size), *picture, TRect::At({0, 0}, size));
     }
 
     if (!settings.Text.empty()) {

@@ -1,14 +1,11 @@
 // The music: the next piece in list order, at random, or one piece over and over.
 #include "content/Extraction.h"
-#include "platform/system/Random.h"
-#include "saver/uScreenSaver.h"
+#include "saver/ScreenWindow.h"
 
 void TfrmScrn::PlayNextSound() {
     const TSSFileLocations& s = *Settings;
     if (s.SndCount() == 0 || s.lMute) return;
-    if (SoundIndex > s.SndCount() - 1) SoundIndex = 0;
-    if (s.SoundRandom == 2) SoundIndex = Random(s.SndCount());
-    const auto name = ExtractionName(s.GetSndFileName(SoundIndex));
+    const auto name = ExtractionName(s.GetSndFileName(music_.Take()));
     mpSaver.FileName = extracted_ && name ? JoinDirFile(extracted_->Path(), *name) : "";
     try {
         mpSaver.Open();
@@ -17,7 +14,6 @@ void TfrmScrn::PlayNextSound() {
         // The show never depends on the music: it just stays off.
     }
     mpSaver.SetNotify(true);
-    if (s.SoundRandom != 3) ++SoundIndex;
 }
 
 void TfrmScrn::mpSaverNotify(TObject*) {

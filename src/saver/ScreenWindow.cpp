@@ -1,17 +1,18 @@
 // The saver window's life: creation, the start-up at its first activation, closing and
 // destruction.
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "content/ContentFile.h"
 #include "content/Extraction.h"
 #include "content/MuteSetting.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
-#include "platform/system/Random.h"
 #include "platform/system/StaleDirectories.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 #include "saver/FrameComposer.h"
-#include "saver/uScreenSaver.h"
+#include "saver/ScreenWindow.h"
 
 TfrmScrn::TfrmScrn(std::string programFile)
     : SlideView(this), mpSaver(this), TimerFlash(this), programFile_(std::move(programFile)) {
@@ -51,7 +52,6 @@ void TfrmScrn::FormCreate(TObject*) {
     Starting = true;
     ShowTimer = std::make_unique<TTimer>(this);
     ShowTimer->SetEnabled(false);
-    PicIndex = SoundIndex = StyleIndex = 0;
     Settings = std::make_unique<TSSFileLocations>();
 }
 
@@ -66,28 +66,7 @@ void TfrmScrn::StartUp() {
     std::optional<TContentFile> file;
     try {
         file.emplace(programFile_);
-        const TContentTrailer trailer = file->RequireTrailer();
-        file->LoadSettings(*Settings, trailer.SettingsOffset);
-        ShowTimer->SetInterval(static_cast<std::uint32_t>(std::max(Settings->Interval, 0)));
-        ShowTimer->OnTimer = [this](TObject* s) { ShowNextPicture(s); };
-        for (std::int32_t i = 0; i < Settings->PicCount(); ++i)
-            storedOrder_.push_back(Settings->GetPicOffset(i));
-
-        if (Settings->lShowMouseCursor) {
-            ShowCursor(true);
-        } else {
-            SetCursorPos(ScreenWidth(), ScreenHeight());
-            ShowCursor(false);
-        }
-        // Sound files, the logo, then flash files.
-        if (Settings->SndCount() > 0 || Settings->FlashCount() > 0)
-            extracted_ = std::make_unique<TPrivateDirectory>();
-        std::unique_ptr<TImage> logo;
-        if (extracted_)
-            logo = ExtractContentItems(*file, *Settings, *extracted_);
-        else if (!Settings->LogoFileName.empty())
-            logo = file->ReadImageAt(Settings->LogoFilePosition);
-        if (logo) SetUpLogo(*logo);
+        LoadContent(*file);
     } catch (const std::exception& e) {
         // A show that cannot start says why and ends: a window left standing with no
         // show would hide the failure from the user and the daemon's log alike.
@@ -95,23 +74,63 @@ void TfrmScrn::StartUp() {
         Application.Terminate();
         return;
     }
-
     Settings->lMute = ReadMuteSetting(programFile_, Settings->lMute);
-    if (Settings->Ver == "photo") {
-        SlideView.SetColor(Settings->Background);
-        if (Settings->SoundRandom == 3) SoundIndex = Random(Settings->SndCount());
-        PlayNextSound();
-    }
+    StartMusic();
     file.reset();
+    CoverScreen();
+    if (Settings->lRandomPic) pictures_.ShufflePictures();
+    Starting = false;
+}
 
+void TfrmScrn::LoadContent(TContentFile& file) {
+    const TContentTrailer trailer = file.RequireTrailer();
+    file.LoadSettings(*Settings, trailer.SettingsOffset);
+    ShowTimer->SetInterval(static_cast<std::uint32_t>(std::max(Settings->Interval, 0)));
+    ShowTimer->OnTimer = [this](TObject* s) { ShowNextPicture(s); };
+    std::vector<std::int32_t> offsets, effects;
+    for (std::int32_t i = 0; i < Settings->PicCount(); ++i)
+        offsets.push_back(Settings->GetPicOffset(i));
+    for (std::int32_t i = 0; i < Settings->EffectCount(); ++i)
+        effects.push_back(Settings->GetEffect(i));
+    pictures_ = TPictureSequence(std::move(offsets), Settings->lRandomPic);
+    styles_ = TStyleChooser(std::move(effects), Settings->lRandomStyle);
+    music_ = TMusicQueue(Settings->SndCount(), SoundRandomOf(Settings->SoundRandom));
+
+    SetUpPointer();
+    // Sound files, the logo, then flash files.
+    if (Settings->SndCount() > 0 || Settings->FlashCount() > 0)
+        extracted_ = std::make_unique<TPrivateDirectory>();
+    std::unique_ptr<TImage> logo;
+    if (extracted_)
+        logo = ExtractContentItems(file, *Settings, *extracted_);
+    else if (!Settings->LogoFileName.empty())
+        logo = file.ReadImageAt(Settings->LogoFilePosition);
+    if (logo) SetUpLogo(*logo);
+}
+
+void TfrmScrn::SetUpPointer() {
+    if (Settings->lShowMouseCursor) {
+        ShowCursor(true);
+    } else {
+        SetCursorPos(ScreenWidth(), ScreenHeight());
+        ShowCursor(false);
+    }
+}
+
+void TfrmScrn::StartMusic() {
+    if (Settings->Ver != "photo") return;
+    SlideView.SetColor(Settings->Background);
+    music_.Start();
+    PlayNextSound();
+}
+
+void TfrmScrn::CoverScreen() {
     SetColor(clBlack);
     SetBounds(0, 0, ScreenWidth(), ScreenHeight());
     Application.OnIdle = [this](TObject* s, bool& done) { AppIdle(s, done); };
     MakeTopmost(*this);
-    LastMouseX = LastMouseY = -1;
+    mouseRule_.Forget();
     Show();
-    if (Settings->lRandomPic) ShufflePictures();
-    Starting = false;
 }
 
 std::string TfrmScrn::StartFailureText(const TContentFile* file, const std::exception& e) const {
@@ -129,9 +148,10 @@ void TfrmScrn::SetUpLogo(const TImage& stored) {
     Logo->SetAutoSize(true);
     Logo->SetTransparent(Settings->LogoTransprent);
     Logo->Picture().Assign(&stored.Picture);
-    const TPoint at = LogoOrigin(Settings->LogoLayout, {ScreenWidth(), ScreenHeight()},
-                                 {Logo->Width(), Logo->Height()}, {Logo->Left(), Logo->Top()});
-    Logo->SetBounds(at.X, at.Y, Logo->Width(), Logo->Height());
+    const TRect bounds = Logo->BoundsRect();
+    const TPoint at =
+        LogoOrigin(Settings->LogoLayout, ScreenSize(), bounds.Size(), bounds.TopLeft());
+    Logo->SetBounds(at.X, at.Y, bounds.Width(), bounds.Height());
 }
 
 // No task-bar entry to hide on our desktops.

@@ -1,15 +1,13 @@
 // The slide sequence: one picture per step, started by the idle window and then by
 // ShowTimer, which is armed again only once the step's transition has ended.
-#include <algorithm>
 #include <iostream>
 
 #include "content/ContentFile.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
-#include "platform/system/Random.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 #include "saver/FrameComposer.h"
-#include "saver/uScreenSaver.h"
+#include "saver/ScreenWindow.h"
 
 void TfrmScrn::WMStartShow(TMessage&) {
     if (ShowStarted) return;
@@ -21,8 +19,7 @@ void TfrmScrn::WMStartShow(TMessage&) {
 }
 
 void TfrmScrn::ShowNextPicture(TObject*) {
-    TSSFileLocations& s = *Settings;
-    if (s.PicCount() == 0) return;
+    if (pictures_.Count() == 0) return;
     ShowTimer->SetEnabled(false);
     // Armed again however the step ends: no failure may stop the show for good.
     struct Rearm {
@@ -32,27 +29,21 @@ void TfrmScrn::ShowNextPicture(TObject*) {
     // A picture that cannot be shown gives its turn to the next one at once; after one
     // round with none shown the empty frame stands, and the timer tries again.
     bool shown = false;
-    for (std::int32_t tried = 0; tried < s.PicCount() && !shown; ++tried) {
-        if (PicIndex > s.PicCount() - 1) {
-            PicIndex = 0;
-            if (s.lRandomPic) ShufflePictures();
-        }
-        shown = TryShowPicture();
-        if (!shown) ++PicIndex;
+    for (std::int32_t tried = 0; tried < pictures_.Count() && !shown; ++tried) {
+        shown = TryShowPicture(pictures_.Take());
+        if (!shown) pictures_.Advance();
     }
     if (!shown) ShowEmptyFrame();
     Application.ProcessMessages();
-    if (shown) ++PicIndex;
+    if (shown) pictures_.Advance();
 }
 
-bool TfrmScrn::TryShowPicture() {
-    TSSFileLocations& s = *Settings;
-    const std::int32_t offset = s.GetPicOffset(PicIndex);
+bool TfrmScrn::TryShowPicture(std::int32_t offset) {
     std::unique_ptr<TImage> image;
     try {
         image = TContentFile(programFile_).ReadImageAt(offset);
         if (SlideView.Busy()) SlideView.Stop();
-        ComposeFrame(*image, s, {ScreenWidth(), ScreenHeight()});
+        ComposeFrame(*image, *Settings, ScreenSize());
     } catch (const std::exception& e) {
         ReportSkipped(offset, e);
         return false;
@@ -61,15 +52,8 @@ bool TfrmScrn::TryShowPicture() {
     image.reset();
     showingEmpty_ = false;
 
-    if (s.EffectCount() == 0) {
-        SlideView.SetStyle(0);
-    } else if (s.lRandomStyle) {
-        SlideView.SetStyle(static_cast<TShowStyle>(s.GetEffect(Random(s.EffectCount()))));
-    } else {
-        SlideView.SetStyle(static_cast<TShowStyle>(s.GetEffect(StyleIndex)));
-        StyleIndex = StyleIndex < s.EffectCount() - 1 ? StyleIndex + 1 : 0;
-    }
-    if (s.lClearOldImage) {
+    SlideView.SetStyle(styles_.Choose());
+    if (Settings->lClearOldImage) {
         SlideView.Clear();
         SlideView.Update();
     }
@@ -80,10 +64,9 @@ bool TfrmScrn::TryShowPicture() {
 void TfrmScrn::ReportSkipped(std::int32_t offset, const std::exception& e) {
     // Once per picture: a picture that fails fails again at every round.
     if (!reported_.insert(offset).second) return;
-    const auto at = std::find(storedOrder_.begin(), storedOrder_.end(), offset);
     std::cerr << OneLine("tolvex: " + programFile_ + ": picture " +
-                         std::to_string(at - storedOrder_.begin() + 1) + " of " +
-                         std::to_string(storedOrder_.size()) + " skipped: " + e.what())
+                         std::to_string(pictures_.StoredNumber(offset)) + " of " +
+                         std::to_string(pictures_.Count()) + " skipped: " + e.what())
               << std::endl;
 }
 
@@ -91,23 +74,9 @@ void TfrmScrn::ShowEmptyFrame() {
     if (showingEmpty_) return;
     showingEmpty_ = true;
     TImage empty;
-    ComposeFrame(empty, *Settings, {ScreenWidth(), ScreenHeight()});
+    ComposeFrame(empty, *Settings, ScreenSize());
     if (SlideView.Busy()) SlideView.Stop();
     SlideView.Picture().SetGraphic(empty.Picture.TakeGraphic());
     SlideView.SetStyle(0);
     SlideView.Execute();
-}
-
-void TfrmScrn::ShufflePictures() {
-    TSSFileLocations& s = *Settings;
-    Randomize();
-    // Every pass draws from the whole list, unlike Fisher-Yates; the draws are part of the
-    // program's random sequence.
-    for (std::int32_t i = 0; i < s.PicCount(); ++i) {
-        const std::int32_t j = Random(s.PicCount());
-        const std::int32_t a = s.GetPicOffset(j);
-        const std::int32_t b = s.GetPicOffset(i);
-        s.SetPicOffset(j, b);
-        s.SetPicOffset(i, a);
-    }
 }

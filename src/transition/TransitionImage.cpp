@@ -124,16 +124,13 @@ void TCustomTransitionImage::ComposePaintBuffer() {
 }
 
 void TCustomTransitionImage::ComposeOn(TCanvas& canvas, TPoint at) {
-    const auto moved = [at](TRect r) {
-        return TRect{r.Left + at.X, r.Top + at.Y, r.Right + at.X, r.Bottom + at.Y};
-    };
+    const auto moved = [at](TRect r) { return r.Offset(at.X, at.Y); };
     const TRect c = ClientRect();
     const TGraphic* background = bgPicture_->Graphic();
     TRect picture;  // where ScreenBitmap lands, in client coordinates
     if (!screenBitmap_->Empty())
-        picture = !stretch_
-                      ? TRect{picRect_.Left, picRect_.Top, picRect_.Left + screenBitmap_->Width(),
-                              picRect_.Top + screenBitmap_->Height()}
+        picture = !stretch_      ? TRect::At(picRect_.TopLeft(),
+                                             {screenBitmap_->Width(), screenBitmap_->Height()})
                   : stretchFine_ ? FitRect(picRect_, c)
                                  : c;
     canvas.Brush.Color = Color();
@@ -158,8 +155,8 @@ void TCustomTransitionImage::ComposeOn(TCanvas& canvas, TPoint at) {
                 canvas.StretchDraw(moved(c), *background);
                 break;
             case bmCentered:
-                canvas.Draw(at.X + (c.Right - c.Left - background->Width()) / 2,
-                            at.Y + (c.Bottom - c.Top - background->Height()) / 2, *background);
+                canvas.Draw(at.X + (c.Width() - background->Width()) / 2,
+                            at.Y + (c.Height() - background->Height()) / 2, *background);
                 break;
         }
     }
@@ -179,18 +176,18 @@ void TCustomTransitionImage::DrawTiled(TCanvas& canvas, const TRect& r, const TG
     if (!graphic || graphic->Empty()) return;
     const int w = graphic->Width();
     const int h = graphic->Height();
-    const int rows = (r.Bottom - r.Top) / h + 1;
-    const int cols = (r.Right - r.Left) / w + 1;
+    const int rows = r.Height() / h + 1;
+    const int cols = r.Width() / w + 1;
     for (int i = 1; i <= rows; ++i)
         for (int j = 1; j <= cols; ++j)
             canvas.Draw(r.Left + (j - 1) * w, r.Top + (i - 1) * h, *graphic);
 }
 
 TRect TCustomTransitionImage::FitRect(const TRect& src, const TRect& bounds) {
-    const int sw = src.Right - src.Left;
-    const int sh = src.Bottom - src.Top;
-    const int bw = bounds.Right - bounds.Left;
-    const int bh = bounds.Bottom - bounds.Top;
+    const int sw = src.Width();
+    const int sh = src.Height();
+    const int bw = bounds.Width();
+    const int bh = bounds.Height();
     int w = 0;
     int h = 0;
     if (static_cast<double>(bh) / sh > static_cast<double>(bw) / sw) {
@@ -216,10 +213,10 @@ void TCustomTransitionImage::InvalidatePicRect(const TRect& r) {
     TRect area = r;
     if (stretch_) {
         const TRect d = stretchFine_ ? FitRect(picRect_, ClientRect()) : ClientRect();
-        const int pw = picRect_.Right - picRect_.Left;
-        const int ph = picRect_.Bottom - picRect_.Top;
-        const int dw = d.Right - d.Left;
-        const int dh = d.Bottom - d.Top;
+        const int pw = picRect_.Width();
+        const int ph = picRect_.Height();
+        const int dw = d.Width();
+        const int dh = d.Height();
         area = {MulDiv(r.Left, dw, pw) + d.Left, MulDiv(r.Top, dh, ph) + d.Top,
                 MulDiv(r.Right, dw, pw) + d.Left, MulDiv(r.Bottom, dh, ph) + d.Top};
     } else {

@@ -5,7 +5,7 @@
 
 #include "content/ComponentReader.h"
 #include "content/Image.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"

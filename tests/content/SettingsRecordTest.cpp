@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 #include "platform/system/Errors.h"
 
 namespace {

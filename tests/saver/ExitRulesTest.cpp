@@ -51,37 +51,37 @@ struct ExitRules : ::testing::Test {
 TEST_F(ExitRules, TheFirstMovementSetsTheReferenceAndBothAxesMustMoveThree) {
     check->opens = false;  // nothing to ask: every exit is allowed
     Move(500, 400);
-    EXPECT_EQ(run.form->LastMouseX, 500);
-    EXPECT_EQ(run.form->LastMouseY, 400);
+    EXPECT_EQ(run.form->MouseRule().LastMouseX(), 500);
+    EXPECT_EQ(run.form->MouseRule().LastMouseY(), 400);
     for (const TPoint p :
          {TPoint{600, 402}, TPoint{502, 700}, TPoint{498, 398}, TPoint{503, 401}}) {
         Move(p.X, p.Y);
         EXPECT_FALSE(Ended()) << p.X << "," << p.Y;
-        EXPECT_EQ(run.form->LastMouseX, 500) << "the reference stays";
-        EXPECT_EQ(run.form->LastMouseY, 400);
+        EXPECT_EQ(run.form->MouseRule().LastMouseX(), 500) << "the reference stays";
+        EXPECT_EQ(run.form->MouseRule().LastMouseY(), 400);
     }
     Move(497, 403);
     EXPECT_TRUE(Ended());
-    EXPECT_EQ(run.form->LastMouseX, 497);
+    EXPECT_EQ(run.form->MouseRule().LastMouseX(), 497);
 }
 
 TEST_F(ExitRules, MovementsCountOnlyWhenAllowedAndNotWhileStarting) {
+    TKey key = 32;
+    run.form->FormKeyDown(run.form.get(), key, 0);  // refused: five movements to skip
+    ASSERT_EQ(run.form->MouseRule().MouseSkipCount(), 5);
     check->opens = false;
     run.form->Settings->lExitMouseMove = false;
-    MouseSkipCount = 2;
     Move(10, 10);
     Move(30, 30);
-    EXPECT_EQ(MouseSkipCount, 2) << "ignored entirely, the skip counter too";
-    EXPECT_EQ(run.form->LastMouseX, -1);
+    EXPECT_EQ(run.form->MouseRule().MouseSkipCount(), 5) << "ignored entirely, the skip too";
 
     run.form->Settings->lExitMouseMove = true;
-    MouseSkipCount = 0;
     run.form->Starting = true;
     Move(10, 10);
-    EXPECT_EQ(run.form->LastMouseX, -1);
+    EXPECT_EQ(run.form->MouseRule().MouseSkipCount(), 5) << "and while starting";
+    EXPECT_EQ(run.form->MouseRule().LastMouseX(), -1);
     run.form->SlideViewMouseDown(run.form.get(), mbLeft, 0, 1, 1);
     EXPECT_FALSE(Ended()) << "clicks wait for the start-up too";
-    TKey key = 32;
     run.form->FormKeyDown(run.form.get(), key, 0);
     EXPECT_TRUE(Ended()) << "keys do not";
 }
@@ -107,7 +107,7 @@ TEST_F(ExitRules, ARefusedExitSkipsFiveMovementsThenMeasuresFromTheOldReference)
     EXPECT_EQ(check->verifies, 1);
     EXPECT_EQ(check->cursorWhileVerifying, 0) << "the pointer shows while the user is asked";
     EXPECT_EQ(run.app.Backend().CursorCount, -1) << "and hides again after";
-    EXPECT_EQ(MouseSkipCount, 5);
+    EXPECT_EQ(run.form->MouseRule().MouseSkipCount(), 5);
     for (int i = 0; i < 5; ++i) Move(900 + i * 50, 10 + i * 50);
     EXPECT_EQ(check->verifies, 1) << "five movements ignored whatever their size";
     Move(502, 402);
@@ -147,7 +147,7 @@ TEST_F(ExitRules, OutsideTheSaverModeEveryRequestClosesAtOnce) {
     SaverMode = smConfigure;
     run.form->RequestExit();
     EXPECT_TRUE(Ended());
-    EXPECT_EQ(MouseSkipCount, 0);
+    EXPECT_EQ(run.form->MouseRule().MouseSkipCount(), 0);
     EXPECT_EQ(check->verifies, 0);
 }
 

@@ -8,15 +8,16 @@
 
 namespace {
 
-const TPoint kScreen{1024, 768};
+const TSize kScreen{1024, 768};
 
 }  // namespace
 
 TEST(FrameComposer, PlacesPicturesOnTheScreenAsTheTableSays) {
     const struct {
-        TPoint picture;
+        TSize picture;
         bool stretch;
-        TPoint size, origin;
+        TSize size;
+        TPoint origin;
     } cases[] = {
         {{800, 600}, true, {1024, 768}, {0, 0}},  // equal ratios: the height is fitted
         {{300, 200}, false, {300, 200}, {362, 284}},
@@ -33,17 +34,18 @@ TEST(FrameComposer, PlacesPicturesOnTheScreenAsTheTableSays) {
     };
     for (const auto& c : cases) {
         const TPicturePlacement p = PlacePicture(c.picture, kScreen, c.stretch);
-        EXPECT_EQ(p.Size, c.size) << c.picture.X << " x " << c.picture.Y;
-        EXPECT_EQ(p.Origin, c.origin) << c.picture.X << " x " << c.picture.Y;
+        EXPECT_EQ(p.Size, c.size) << c.picture.Width() << " x " << c.picture.Height();
+        EXPECT_EQ(p.Origin, c.origin) << c.picture.Width() << " x " << c.picture.Height();
     }
     EXPECT_THROW(PlacePicture({0, 0}, kScreen, true), Exception) << "0 / 0 cannot be fitted";
-    EXPECT_EQ(PlacePicture({0, 0}, kScreen, false).Size, (TPoint{0, 0}));
+    EXPECT_EQ(PlacePicture({0, 0}, kScreen, false).Size, (TSize{0, 0}));
 }
 
 TEST(FrameComposer, CaptionAndLogoCorners) {
     EXPECT_EQ(CaptionOrigin(kScreen, {201, 16}), (TPoint{412, 752}));
     EXPECT_EQ(CaptionOrigin(kScreen, {1500, 30}), (TPoint{-238, 738})) << "cut at both sides";
-    const TPoint logo{120, 40}, stored{7, 9};
+    const TSize logo{120, 40};
+    const TPoint stored{7, 9};
     const struct {
         int layout;
         TPoint at;
@@ -92,22 +94,22 @@ TEST(FrameComposer, TheCaptionRestsOnTheBottomEdgeInTheMiddle) {
     settings.TextFont.Style = 1 << fsBold;  // not applied
     TImage image;
     image.Picture.SetGraphic(SolidBitmap(10, 10, clBlack));
-    const TPoint screen{400, 300};
+    const TSize screen{400, 300};
     ComposeFrame(image, settings, screen);
     const auto& frame = dynamic_cast<const TBitmap&>(*image.Picture.Graphic());
 
     TFont font;
     font.SetSize(20);
     font.Name = settings.TextFont.Name;
-    const TPoint extent = TextExtent(font, "Summer");
-    const TRect box{200 - extent.X / 2, 300 - extent.Y, 200 - extent.X / 2 + extent.X, 300};
+    const TSize extent = TextExtent(font, "Summer");
+    const TRect box = TRect::At({200 - extent.Width() / 2, 300 - extent.Height()}, extent);
     int inside = 0, yellow = 0;
-    TRect ink{screen.X, screen.Y, 0, 0};
-    for (int y = 0; y < screen.Y; ++y)
-        for (int x = 0; x < screen.X; ++x) {
+    TRect ink{screen.Width(), screen.Height(), 0, 0};
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x) {
             const TColor c = PixelAt(frame, x, y);
             if (c == clBlack) continue;
-            const bool in = x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom;
+            const bool in = box.Contains({x, y});
             EXPECT_TRUE(in) << "ink outside the caption's box at " << x << "," << y;
             inside += in;
             yellow += c == clYellow;

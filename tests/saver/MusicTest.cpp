@@ -151,7 +151,7 @@ TEST(Music, AFailureSilencesTheMusicButNotTheShow) {
         EXPECT_TRUE(m.Music().Playing().empty()) << c.what;
         // Time passes, pictures follow one another, and the music stays off.
         m.run.RunUntil([&] { return m.run.app.Clock().Now() > 1'030'000; });
-        EXPECT_GT(m.run.form->PicIndex, 0) << c.what;
+        EXPECT_GT(m.run.form->Pictures().PicIndex(), 0) << c.what;
         EXPECT_EQ(m.Loaded(), c.loaded) << c.what;
         EXPECT_TRUE(m.run.app.Backend().Errors.empty()) << c.what;
     }

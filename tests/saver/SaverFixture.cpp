@@ -32,13 +32,12 @@ std::unique_ptr<TTempFile> MakeSaverFile(const std::vector<std::string>& picture
     return std::make_unique<TTempFile>(out.str());
 }
 
-SaverRun::SaverRun(const std::string& file, TPoint screen,
+SaverRun::SaverRun(const std::string& file, TSize screen,
                    const std::function<void(THeadlessBackend&)>& prepare) {
     app.Backend().Screen = screen;
     if (prepare) prepare(app.Backend());
     ticker.SetInterval(10);
     SaverMode = smSaver;
-    MouseSkipCount = 0;
     form = std::make_unique<TfrmScrn>(file);
     Application.SetMainForm(form.get());
     form->Show();

@@ -6,7 +6,7 @@
 
 #include "content/ContentBuilder.h"
 #include "platform/graphics/Color.h"
-#include "saver/uScreenSaver.h"
+#include "saver/ScreenWindow.h"
 #include "support/ContentFixtures.h"
 #include "support/HeadlessApp.h"
 
@@ -22,7 +22,7 @@ std::unique_ptr<TTempFile> MakeSaverFile(const std::vector<std::string>& picture
 // A headless screen of 64 x 48 with a saver window on `file`, shown and started.
 struct SaverRun {
     // `prepare` sets the back end up before the window starts.
-    explicit SaverRun(const std::string& file, TPoint screen = {64, 48},
+    explicit SaverRun(const std::string& file, TSize screen = {64, 48},
                       const std::function<void(THeadlessBackend&)>& prepare = {});
     ~SaverRun();
 

@@ -47,7 +47,7 @@ TEST(ScreenWindow, StartUpCoversTheScreenOnTopAndParksThePointer) {
     EXPECT_TRUE(form.Visible());
     EXPECT_EQ(run.app.Backend().CursorPos, (TPoint{63, 47}));
     EXPECT_EQ(run.app.Backend().CursorCount, -1);
-    EXPECT_EQ(form.LastMouseX, -1);
+    EXPECT_EQ(form.MouseRule().LastMouseX(), -1);
     EXPECT_FALSE(form.SlideView.Picture().HasGraphic()) << "nothing shown during start-up";
 
     // Later activations change nothing.
@@ -150,7 +150,7 @@ TEST(ScreenWindow, TheLogoSitsInItsCornerAboveThePicturesAndKeepsTheMouse) {
         run.app.Backend().Inject(
             {.kind = TInputEvent::Kind::MouseMove, .window = run.form->Handle(), .X = 60, .Y = 46});
         Application.ProcessMessages();
-        EXPECT_EQ(run.form->LastMouseX, -1);
+        EXPECT_EQ(run.form->MouseRule().LastMouseX(), -1);
         run.app.Backend().Inject(
             {.kind = TInputEvent::Kind::MouseMove, .window = run.form->Handle(), .X = 10, .Y = 10});
         run.app.Backend().Inject(

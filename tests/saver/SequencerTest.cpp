@@ -32,7 +32,7 @@ struct Steps {
             ends.push_back(Clock().Now());
             shown.push_back(PixelAt(this->run.form->SlideView.ScreenBitmap(), 32, 24));
             styles.push_back(this->run.form->SlideView.Style());
-            picIndex.push_back(this->run.form->PicIndex);
+            picIndex.push_back(this->run.form->Pictures().PicIndex());
         };
     }
     void RunSteps(std::size_t n) {
@@ -87,7 +87,7 @@ TEST(Sequencer, PicIndexPassesTheEndUntilTheNextStepWrapsIt) {
     Steps steps(run);
     steps.RunSteps(3);
     run.RunUntil([&] { return run.form->ShowTimer->Enabled(); });
-    EXPECT_EQ(run.form->PicIndex, 3);
+    EXPECT_EQ(run.form->Pictures().PicIndex(), 3);
 }
 
 TEST(Sequencer, TheIntervalIsCountedFromTheEndOfEachTransition) {
@@ -148,7 +148,7 @@ TEST(Sequencer, AnEmptyEffectListGivesStyleZeroAndRandomStylesDrawFromTheGenerat
         steps.RunSteps(6);
         // 260 and 300 land in the style's byte as 4 and 44.
         EXPECT_EQ(steps.styles, (std::vector<int>{7, 7, 44, 7, 4, 11}));
-        EXPECT_EQ(run.form->StyleIndex, 0) << "untouched in the random mode";
+        EXPECT_EQ(run.form->StyleChoice().StyleIndex(), 0) << "untouched in the random mode";
     }
 }
 

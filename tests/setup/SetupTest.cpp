@@ -1,4 +1,4 @@
-#include "setup/uSetup.h"
+#include "setup/SetupDialog.h"
 
 #include <gtest/gtest.h>
 

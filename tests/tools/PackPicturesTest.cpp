@@ -8,7 +8,7 @@
 
 #include "PackFixture.h"
 #include "content/ContentFile.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
 #include "support/TestPictures.h"

@@ -13,7 +13,7 @@
 #include "SettingsJson.h"
 #include "platform/system/Errors.h"
 #include "platform/system/Stream.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include "Build.h"
 #include "PictureList.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 
 // The files dropped on a window or pasted: file:// addresses (or plain paths), one a line,
 // %-escaped.

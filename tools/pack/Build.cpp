@@ -21,7 +21,7 @@
 #include "content/ContentBuilder.h"
 #include "platform/system/Errors.h"
 #include "platform/system/Stream.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 #include "transition/effects/StyleNames.h"
 
 namespace fs = std::filesystem;

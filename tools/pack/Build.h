@@ -7,7 +7,7 @@
 
 #include "PictureFile.h"
 #include "PictureList.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 
 // A setting given by a plain option (--title, --interval, ...), applied before any --set.
 struct PlainSetting {

@@ -7,7 +7,7 @@
 
 #include "PictureFile.h"
 #include "platform/system/Errors.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace fs = std::filesystem;
 

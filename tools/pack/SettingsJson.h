@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/PropertyTable.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 
 // An object's properties as JSON, in declared order: numbers, flags as true/false,
 // enumerations by name, sets as arrays of names, texts and comma lists as text, nested

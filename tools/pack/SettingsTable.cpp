@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Build.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 #include "platform/system/NearestName.h"
 
 namespace {

@@ -54,7 +54,7 @@ void RenderContactSheet(const RenderOptions& options) {
     font.Name = "DejaVu Sans";
     font.Height = -std::max(8, h / 10);
     font.Color = LabelColor;
-    const int nameHeight = TextExtent(font, "Ag").Y;
+    const int nameHeight = TextExtent(font, "Ag").Height();
     const int labelHeight = 5 * scale + nameHeight + 2 * Gap;
     const int rows = (kLastStyle + Columns - 1) / Columns;
     TBitmap sheet(Gap + Columns * (w + Gap), Gap + rows * (h + labelHeight));
@@ -74,7 +74,7 @@ void RenderContactSheet(const RenderOptions& options) {
                    scale, LabelColor);
         // A name wider than its tile is cut at the tile's edges, its start kept.
         const std::string_view name = StyleNames()[static_cast<std::size_t>(style)].Name;
-        const int nameWidth = TextExtent(font, name).X;
+        const int nameWidth = TextExtent(font, name).Width();
         sheet.Canvas().SelectClipRegion(TRegion::Rect(left, 0, left + w, sheet.Height()));
         TextOut(sheet.Canvas(), left + std::max(0, (w - nameWidth) / 2),
                 top + h + Gap / 2 + 5 * scale + Gap / 2, name);

@@ -59,7 +59,7 @@ class TBackend {
     virtual void ShowError(const std::string& text) = 0;
 
     // The primary screen and the pointer on it.
-    virtual TPoint ScreenSize() = 0;
+    virtual TSize ScreenSize() = 0;
     // Raises (true) or lowers the pointer's display count and returns the new count; the
     // pointer shows while the count is not negative.
     virtual int ShowCursor(bool show) = 0;

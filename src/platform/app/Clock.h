@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -49,6 +50,16 @@ class TVirtualClock final : public TClock {
 // thread other than the main one runs.
 TClock& Clock();
 void SetClock(std::shared_ptr<TClock> clock);  // null restores the steady clock
+
+// A deadline as the timeout of a wait in whole milliseconds (poll, SDL): -1 without one,
+// nothing once the clock has reached it. At most 2^30 ms, well inside a signed 32-bit count
+// that a library may add to its own 32-bit ticks; a wait that long wakes and looks again.
+inline std::optional<int> TimeoutUntil(std::optional<std::uint64_t> deadline) {
+    if (!deadline) return -1;
+    const std::uint64_t now = Clock().Now();
+    if (now >= *deadline) return std::nullopt;
+    return static_cast<int>(std::min<std::uint64_t>(*deadline - now, 1u << 30));
+}
 
 // Waits on `cv` (with `lock` held) until `ready()`, or until the clock reaches `deadline`
 // when there is one.

@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
 
-// Window handles and messages. Handles are numbers handed out by the application; a
-// message posted to a handle whose window is gone is dropped.
-using HWND = std::uintptr_t;
+#include "platform/system/WindowHandle.h"
+
+// Window messages, posted to window handles; a message posted to a handle whose window is
+// gone is dropped.
 
 struct TMessage {
     std::uint32_t Msg = 0;

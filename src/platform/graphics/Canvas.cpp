@@ -235,9 +235,8 @@ void TCanvas::StretchDraw(const TRect& dest, const TGraphic& graphic) {
 }
 
 void TCanvas::CopyRect(const TRect& dest, const TBitmap& src, const TRect& source) {
-    StretchBlt(target_, dest.Left, dest.Top, dest.Right - dest.Left, dest.Bottom - dest.Top, src,
-               source.Left, source.Top, source.Right - source.Left, source.Bottom - source.Top,
-               ClipRegion());
+    StretchBlt(target_, dest.Left, dest.Top, dest.Width(), dest.Height(), src, source.Left,
+               source.Top, source.Width(), source.Height(), ClipRegion());
 }
 
 void TCanvas::SelectClipRegion(const TRegion& region) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace {
 

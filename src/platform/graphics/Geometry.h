@@ -11,14 +11,32 @@ struct TPoint {
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
+// A width and a height, kept apart from TPoint so that a size is never taken for a place.
+struct TSize {
+    int cx = 0;
+    int cy = 0;
+
+    int Width() const { return cx; }
+    int Height() const { return cy; }
+    friend bool operator==(const TSize&, const TSize&) = default;
+};
+
 struct TRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
 
+    // The rectangle of `size` whose top-left corner is `at`.
+    static TRect At(TPoint at, TSize size) { return {at.X, at.Y, at.X + size.cx, at.Y + size.cy}; }
+
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
+    TSize Size() const { return {Width(), Height()}; }
+    TPoint TopLeft() const { return {Left, Top}; }
+    bool Contains(TPoint p) const {
+        return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
+    }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
     TRect Intersect(const TRect& o) const {

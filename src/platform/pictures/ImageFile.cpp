@@ -11,7 +11,7 @@
 #include "platform/pictures/PngFile.h"
 #include "platform/system/Errors.h"
 #include "platform/system/Stream.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace {
 

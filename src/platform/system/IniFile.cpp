@@ -9,7 +9,7 @@
 
 #include "platform/system/IniText.h"
 #include "platform/system/Stream.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/app/Messages.h"
+#include "platform/system/WindowHandle.h"
 
 // The system's screen-saver password: whether one is asked for, and the dialog that asks.
 // Linux has no such service yet, so the default reads the flag as unavailable, which lets

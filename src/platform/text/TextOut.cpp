@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/ClippedBands.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 #include "platform/text/SizedFace.h"
 
 namespace {
@@ -64,7 +64,7 @@ void BlendRow(std::uint8_t* dst, const std::uint8_t* coverage, int n, const std:
 
 }  // namespace
 
-TPoint TextExtent(const TFont& font, std::string_view text) {
+TSize TextExtent(const TFont& font, std::string_view text) {
     const auto lock = LockFaces();
     TSizedFace& face = SizedFace(font);
     return {ClampToInt(LineWidth(face, text)), face.Ascent() + face.Descent()};

@@ -16,7 +16,7 @@ inline constexpr int kMaxTextPixels = 1000;
 
 // The extent of `text` in `font`: cx the advance width, cy the line height (ascent plus
 // descent of the face at that size), in pixels. Empty text is (0, cy); cx stops at INT_MAX.
-TPoint TextExtent(const TFont& font, std::string_view text);
+TSize TextExtent(const TFont& font, std::string_view text);
 
 // Draws `text` in canvas.Font with the top-left corner of its extent at (x, y), anti-aliased
 // and blended onto what is there, without a background box. Only the extent's rectangle is

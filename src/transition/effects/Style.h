@@ -34,10 +34,11 @@ struct StyleEntry {
 
 using StyleTable = std::array<StyleEntry, 128>;
 
-// The one table from style number to routine; each family fills its own rows.
+// The one table from style number to routine; each family fills its own rows (StyleNames()
+// says which rows are whose).
 const StyleTable& Styles();
 
-void AddRectCopyStyles(StyleTable& table);     // 1..57
-void AddShapeRegionStyles(StyleTable& table);  // 58, 59, 69, 70, 80..85, 110..117
-void AddStripRegionStyles(StyleTable& table);  // 60..68, 71..79, 86..109, 123..127
-void AddPixelStyles(StyleTable& table);        // 118..122
+void AddRectCopyStyles(StyleTable& table);
+void AddShapeRegionStyles(StyleTable& table);
+void AddStripRegionStyles(StyleTable& table);
+void AddPixelStyles(StyleTable& table);

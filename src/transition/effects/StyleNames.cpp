@@ -7,7 +7,7 @@
 
 #include "platform/system/Errors.h"
 #include "platform/system/NearestName.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace {
 

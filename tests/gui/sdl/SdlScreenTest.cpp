@@ -28,7 +28,7 @@ class SdlScreen : public ::testing::TestWithParam<TSdlPresentPath> {
 };
 
 TEST_P(SdlScreen, TopmostWindowCoversTheScreenAndShowsOnlyWhatWasPresented) {
-    ASSERT_EQ(app_.Backend().ScreenSize(), (TPoint{1024, 768}));
+    ASSERT_EQ(app_.Backend().ScreenSize(), (TSize{1024, 768}));
     TWindow window;
     Show(window, kRed, {0, 0, ScreenWidth(), ScreenHeight()}, true);
     EXPECT_TRUE(Eventually([&] {

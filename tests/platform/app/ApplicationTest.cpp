@@ -32,6 +32,19 @@ TEST(Clock, TickCountWrapsAndDifferencesStayRight) {
     EXPECT_EQ(GetTickCount() - before, 25u);
 }
 
+TEST(Clock, ADeadlineBecomesATimeoutThatEndsAtItAndStaysWithinTwoToTheThirty) {
+    HeadlessApp app(1000);
+    const struct {
+        std::optional<std::uint64_t> deadline;
+        std::optional<int> timeout;
+    } cases[] = {
+        {std::nullopt, -1}, {999, std::nullopt},          {1000, std::nullopt},           {1001, 1},
+        {1000 + 41, 41},    {1000 + (1u << 30), 1 << 30}, {1000 + (1ull << 40), 1 << 30},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeoutUntil(c.deadline), c.timeout) << c.deadline.value_or(0);
+}
+
 TEST(Application, WaitForEventOrDeadlineWaitsUntilTheDeadlineWhenNothingArrives) {
     HeadlessApp app;
     const std::uint32_t start = GetTickCount();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
@@ -47,3 +48,25 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroAndFlagsFailures) {
 }
 
 }  // namespace
+
+TEST(TRect, MeasuresAndHoldsPointsLeftAndTopInclusiveRightAndBottomNot) {
+    const struct {
+        TRect r;
+        TSize size;
+        std::vector<TPoint> in, out;
+    } cases[] = {
+        {{10, 20, 13, 25}, {3, 5}, {{10, 20}, {12, 24}}, {{13, 20}, {10, 25}, {9, 22}, {11, 19}}},
+        {{-4, -4, 0, 0}, {4, 4}, {{-4, -4}, {-1, -1}}, {{0, 0}, {-5, -1}}},
+        {{5, 5, 5, 9}, {0, 4}, {}, {{5, 5}, {5, 8}}},
+        {{8, 8, 2, 2}, {-6, -6}, {}, {{4, 4}, {8, 8}, {2, 2}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.r.Size(), c.size) << c.r.Left;
+        EXPECT_EQ(c.r.Size().Width(), c.r.Width());
+        EXPECT_EQ(c.r.Size().Height(), c.r.Height());
+        EXPECT_EQ(c.r.TopLeft(), (TPoint{c.r.Left, c.r.Top}));
+        EXPECT_EQ(TRect::At(c.r.TopLeft(), c.size), c.r);
+        for (const TPoint p : c.in) EXPECT_TRUE(c.r.Contains(p)) << p.X << "," << p.Y;
+        for (const TPoint p : c.out) EXPECT_FALSE(c.r.Contains(p)) << p.X << "," << p.Y;
+    }
+}

@@ -30,7 +30,7 @@ TEST(TextExtent, AdvanceAndLineHeightAreTheFacesAtTheEmHeight) {
               {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", U"\u00e9t\u00e9 \u20ac"}}) {
             SCOPED_TRACE(utf8);
             EXPECT_EQ(TextExtent(font, utf8),
-                      (TPoint{ref.Advance(text), ref.Ascent() + ref.Descent()}));
+                      (TSize{ref.Advance(text), ref.Ascent() + ref.Descent()}));
         }
     }
 }
@@ -40,38 +40,39 @@ TEST(TextExtent, GrowsWithTheTextAndTheSize) {
     const std::string text = "Summer by the sea";
     int previous = 0;
     for (std::size_t n = 1; n <= text.size(); ++n) {
-        const int cx = TextExtent(font, text.substr(0, n)).X;
+        const int cx = TextExtent(font, text.substr(0, n)).Width();
         EXPECT_GT(cx, previous) << n;
         previous = cx;
     }
-    TPoint smaller{0, 0};
+    TSize smaller{0, 0};
     for (const int height : {-6, -9, -14, -30, -72}) {
-        const TPoint extent = TextExtent(FontOf("DejaVu Sans", height), text);
-        EXPECT_GT(extent.X, smaller.X) << height;
-        EXPECT_GT(extent.Y, smaller.Y) << height;
+        const TSize extent = TextExtent(FontOf("DejaVu Sans", height), text);
+        EXPECT_GT(extent.Width(), smaller.Width()) << height;
+        EXPECT_GT(extent.Height(), smaller.Height()) << height;
         smaller = extent;
     }
 }
 
 TEST(TextExtent, PositiveHeightIsTheLineHeight) {
     for (const int height : {12, 16, 20, 33, 200}) {
-        const int cy = TextExtent(FontOf("DejaVu Sans", height), "x").Y;
+        const int cy = TextExtent(FontOf("DejaVu Sans", height), "x").Height();
         EXPECT_GE(cy, height);
         EXPECT_LE(cy, height + 1);  // ascent and descent each round up
-        EXPECT_GT(TextExtent(FontOf("DejaVu Sans", -height), "x").Y, cy) << height;
+        EXPECT_GT(TextExtent(FontOf("DejaVu Sans", -height), "x").Height(), cy) << height;
     }
 }
 
 TEST(TextExtent, ZeroHeightIsTheDefaultHugeSizesAreCappedHugeWidthsSaturate) {
     const ReferenceFace standard(11);
-    EXPECT_EQ(TextExtent(FontOf("DejaVu Sans", 0), "W").Y, standard.Ascent() + standard.Descent());
+    EXPECT_EQ(TextExtent(FontOf("DejaVu Sans", 0), "W").Height(),
+              standard.Ascent() + standard.Descent());
     const ReferenceFace ref(kMaxTextPixels);
     const int capped = ref.Ascent() + ref.Descent();
     for (const int height : {-kMaxTextPixels - 1, -100000, INT_MIN, INT_MAX})
-        EXPECT_LE(TextExtent(FontOf("DejaVu Sans", height), "W").Y, capped + 1) << height;
+        EXPECT_LE(TextExtent(FontOf("DejaVu Sans", height), "W").Height(), capped + 1) << height;
     // Far more than 2^31 pixels of advance.
     const std::string text(4'000'000, 'W');
-    EXPECT_EQ(TextExtent(FontOf("DejaVu Sans", -kMaxTextPixels), text).X, INT_MAX);
+    EXPECT_EQ(TextExtent(FontOf("DejaVu Sans", -kMaxTextPixels), text).Width(), INT_MAX);
 }
 
 TEST(TextExtent, BytesThatAreNotUtf8MeasureAsReplacementCharacters) {
@@ -86,21 +87,21 @@ TEST(TextExtent, BytesThatAreNotUtf8MeasureAsReplacementCharacters) {
              {"\xF8\x88\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
              {std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
          }) {
-        EXPECT_EQ(TextExtent(font, bytes).X, ref.Advance(text)) << bytes;
+        EXPECT_EQ(TextExtent(font, bytes).Width(), ref.Advance(text)) << bytes;
     }
 }
 
 TEST(TextExtent, MissingCharactersTakeTheMissingGlyphBox) {
     const ReferenceFace ref(24);
     const int box = ref.Render(0, true).Advance;
-    EXPECT_EQ(TextExtent(FontOf("DejaVu Sans", -24), "\xF4\x8F\xBF\xBD").X, box);  // U+10FFFD
+    EXPECT_EQ(TextExtent(FontOf("DejaVu Sans", -24), "\xF4\x8F\xBF\xBD").Width(), box);  // U+10FFFD
 }
 
 TEST(TextExtent, AnyFontNameFindsARealFace) {
     for (const char* name : {"MS Sans Serif", "No Such Font At All", "", "Arial:bold-12"}) {
-        const TPoint extent = TextExtent(FontOf(name, -16), "Caption");
-        EXPECT_GT(extent.X, 0) << name;
-        EXPECT_GT(extent.Y, 0) << name;
+        const TSize extent = TextExtent(FontOf(name, -16), "Caption");
+        EXPECT_GT(extent.Width(), 0) << name;
+        EXPECT_GT(extent.Height(), 0) << name;
     }
 }
 
@@ -121,7 +122,8 @@ TEST(TextExtent, SeveralThreadsShareTheFaces) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 300; ++i) {
                 const int k = (i * 5 + t) % kSizes;
-                wrong += TextExtent(FontOf("DejaVu Sans", -10 - k), "Quick").Y != expected[k];
+                wrong +=
+                    TextExtent(FontOf("DejaVu Sans", -10 - k), "Quick").Height() != expected[k];
             }
         });
     for (std::thread& thread : threads) thread.join();

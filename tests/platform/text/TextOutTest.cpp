@@ -94,7 +94,7 @@ TEST(TextOut, InkStaysInsideTheExtent) {
     // glyph, bytes that are not UTF-8.
     for (const std::string text : {"jfy_Qg", "\xC7\x97_f", "\xF4\x8F\xBF\xBD", "a\xFF\xC3z"}) {
         SCOPED_TRACE(text);
-        const TPoint extent = TextExtent(font, text);
+        const TRect box = TRect::At({20, 10}, TextExtent(font, text));
         const auto background = PatternBitmap(300, 80, 0x40);
         const auto bitmap = Drawn(300, 80, 20, 10, text);
         int changed = 0;
@@ -102,8 +102,7 @@ TEST(TextOut, InkStaysInsideTheExtent) {
             for (int px = 0; px < 300; ++px) {
                 if (PixelAt(*bitmap, px, py) == PixelAt(*background, px, py)) continue;
                 ++changed;
-                ASSERT_TRUE(px >= 20 && px < 20 + extent.X && py >= 10 && py < 10 + extent.Y)
-                    << px << "," << py;
+                ASSERT_TRUE(box.Contains({px, py})) << px << "," << py;
             }
         EXPECT_GT(changed, 0);
     }

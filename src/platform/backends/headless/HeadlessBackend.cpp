@@ -84,7 +84,7 @@ void THeadlessBackend::ShowError(const std::string& text) {
 }
 
 void THeadlessBackend::SetCursorPos(int x, int y) {
-    CursorPos = {std::clamp(x, 0, Screen.X - 1), std::clamp(y, 0, Screen.Y - 1)};
+    CursorPos = {std::clamp(x, 0, Screen.Width() - 1), std::clamp(y, 0, Screen.Height() - 1)};
 }
 
 void THeadlessBackend::Inject(const TInputEvent& event) {

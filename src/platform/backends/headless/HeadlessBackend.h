@@ -27,7 +27,7 @@ class THeadlessBackend final : public TBackend {
     void ClearWake() override;
     void ShowError(const std::string& text) override;
 
-    TPoint ScreenSize() override { return Screen; }
+    TSize ScreenSize() override { return Screen; }
     int ShowCursor(bool show) override { return CursorCount += show ? 1 : -1; }
     void SetCursorPos(int x, int y) override;
     std::unique_ptr<TPreviewHost> OpenPreviewHost(std::uint64_t id) override;
@@ -38,7 +38,7 @@ class THeadlessBackend final : public TBackend {
     // Any thread.
     void Inject(const TInputEvent& event);
 
-    TPoint Screen{1024, 768};
+    TSize Screen{1024, 768};
     int CursorCount = 0;
     TPoint CursorPos;
 

@@ -4,7 +4,6 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -170,9 +169,9 @@ std::vector<TRect> TSdlBackend::DisplayBounds() {
     return displays;
 }
 
-TPoint TSdlBackend::ScreenSize() {
+TSize TSdlBackend::ScreenSize() {
     const TRect primary = DisplayBounds().front();
-    return {primary.Width(), primary.Height()};
+    return primary.Size();
 }
 
 int TSdlBackend::ShowCursor(bool show) {
@@ -329,14 +328,10 @@ void TSdlBackend::WaitEvent(std::optional<std::uint64_t> deadline) {
         if (std::exchange(woken_, false) || !pending_.empty()) return;
     }
     for (;;) {
-        int timeout = -1;
-        if (deadline) {
-            const std::uint64_t now = Clock().Now();
-            if (now >= *deadline) return;
-            timeout = static_cast<int>(std::min<std::uint64_t>(*deadline - now, INT_MAX));
-        }
+        const std::optional<int> timeout = TimeoutUntil(deadline);
+        if (!timeout) return;
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, timeout)) {
+        if (!SDL_WaitEventTimeout(&e, *timeout)) {
             if (!deadline) return;  // an error, not a time-out: let the caller look again
             continue;
         }

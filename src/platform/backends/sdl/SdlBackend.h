@@ -44,7 +44,7 @@ class TSdlBackend final : public TBackend {
     void ClearWake() override;
     void ShowError(const std::string& text) override;
 
-    TPoint ScreenSize() override;
+    TSize ScreenSize() override;
     int ShowCursor(bool show) override;
     void SetCursorPos(int x, int y) override;
     std::unique_ptr<TPreviewHost> OpenPreviewHost(std::uint64_t id) override;

@@ -121,14 +121,10 @@ void TX11EmbedBackend::WaitEvent(std::optional<std::uint64_t> deadline) {
     XFlush(d);
     for (;;) {
         if (!pending_.empty() || XPending(d)) return;
-        int timeout = -1;
-        if (deadline) {
-            const std::uint64_t now = Clock().Now();
-            if (now >= *deadline) return;
-            timeout = static_cast<int>(std::min<std::uint64_t>(*deadline - now, 1u << 30));
-        }
+        const std::optional<int> timeout = TimeoutUntil(deadline);
+        if (!timeout) return;
         pollfd fds[] = {{ConnectionNumber(d), POLLIN, 0}, {wake_, POLLIN, 0}};
-        if (poll(fds, 2, timeout) < 0 && errno != EINTR) return;
+        if (poll(fds, 2, *timeout) < 0 && errno != EINTR) return;
         if (fds[1].revents & POLLIN) return;
         if (fds[0].revents & POLLIN) {
             Take();

@@ -36,7 +36,7 @@ class TX11EmbedBackend final : public TBackend {
     void ClearWake() override;
     void ShowError(const std::string& text) override;
 
-    TPoint ScreenSize() override { return size_; }
+    TSize ScreenSize() override { return size_; }
     int ShowCursor(bool show) override { return cursorCount_ += show ? 1 : -1; }
     void SetCursorPos(int, int) override {}
     std::unique_ptr<TPreviewHost> OpenPreviewHost(std::uint64_t id) override;
@@ -49,7 +49,7 @@ class TX11EmbedBackend final : public TBackend {
     struct Connection;
     std::unique_ptr<Connection> x_;
     unsigned long host_ = 0;
-    TPoint size_;
+    TSize size_;
     TWindow* shown_ = nullptr;
     int cursorCount_ = 0;
     TMusicOutputs music_;

@@ -83,8 +83,8 @@ void PutBitmapArea(Display* display, Window window, const XWindowAttributes& a,
     area.Top = std::max(area.Top, 0);
     area.Right = std::min({area.Right, bitmap.Width(), area.Left + a.width - at.X});
     area.Bottom = std::min({area.Bottom, bitmap.Height(), area.Top + a.height - at.Y});
-    const int width = area.Right - area.Left;
-    const int height = area.Bottom - area.Top;
+    const int width = area.Width();
+    const int height = area.Height();
     if (width <= 0 || height <= 0) return;
     Visual& visual = *a.visual;
     if (visual.c_class != TrueColor && visual.c_class != DirectColor)

@@ -3,24 +3,24 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "content/ContentFile.h"
 #include "content/Image.h"
-#include "content/uGlobals.h"
+#include "content/SettingsRecord.h"
 #include "platform/app/ImageControl.h"
 #include "platform/app/Timer.h"
 #include "platform/app/Window.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/system/PrivateDirectory.h"
 #include "platform/system/Stream.h"
+#include "saver/MouseMoveRule.h"
+#include "saver/MusicQueue.h"
+#include "saver/PictureSequence.h"
+#include "saver/StyleChooser.h"
 #include "transition/TransitionImage.h"
 
 inline constexpr std::uint32_t WM_STARTSHOW = WM_USER + 1;  // $0401
 inline constexpr std::uint32_t WM_ENDSHOW = WM_USER + 2;    // $0402
-
-// Mouse-move events still to be ignored after an exit attempt.
-extern std::int32_t MouseSkipCount;
 
 // The saver window: full screen and topmost, showing the pictures of its program file one
 // after another through SlideView, with the logo above them, until an allowed exit.
@@ -34,12 +34,7 @@ class TfrmScrn : public TWindow {
     TMediaPlayer mpSaver;
     TTimer TimerFlash;
 
-    std::int32_t PicIndex = 0;
-    std::int32_t SoundIndex = 0;
-    std::int32_t StyleIndex = 0;
     std::unique_ptr<TTimer> ShowTimer;
-    std::int32_t LastMouseX = -1;
-    std::int32_t LastMouseY = -1;
     bool ShowStarted = false;
     bool Starting = true;
     std::unique_ptr<TSSFileLocations> Settings;
@@ -49,6 +44,12 @@ class TfrmScrn : public TWindow {
 
     // Where the sound and flash files were extracted to; null until then.
     const TPrivateDirectory* ExtractionDirectory() const { return extracted_.get(); }
+
+    // The show's state, each part owned by the piece that keeps it.
+    const TPictureSequence& Pictures() const { return pictures_; }
+    const TStyleChooser& StyleChoice() const { return styles_; }
+    const TMusicQueue& Music() const { return music_; }
+    const TMouseMoveRule& MouseRule() const { return mouseRule_; }
 
     void FormCreate(TObject* Sender);
     void FormActivate(TObject* Sender);
@@ -60,7 +61,6 @@ class TfrmScrn : public TWindow {
     // The slide sequence.
     void WMStartShow(TMessage& Message);
     void ShowNextPicture(TObject* Sender);
-    void ShufflePictures();
 
     // The exit rules.
     void FormKeyDown(TObject* Sender, TKey& Key, TShiftState Shift);
@@ -80,10 +80,17 @@ class TfrmScrn : public TWindow {
 
   private:
     void StartUp();
+    // Reads the settings and the logo and extracts the sound and flash files; throws what
+    // keeps the show from starting.
+    void LoadContent(TContentFile& file);
+    void SetUpPointer();
+    // The music, and the background taken from the settings, for picture content.
+    void StartMusic();
+    void CoverScreen();
     std::string StartFailureText(const TContentFile* file, const std::exception& e) const;
-    // One attempt at the picture at PicIndex: false, with the failure reported, when it
+    // One attempt at the picture at `offset`: false, with the failure reported, when it
     // cannot be shown.
-    bool TryShowPicture();
+    bool TryShowPicture(std::int32_t offset);
     void ReportSkipped(std::int32_t offset, const std::exception& e);
     // The background with the caption, when no picture of the list can be shown.
     void ShowEmptyFrame();
@@ -91,9 +98,11 @@ class TfrmScrn : public TWindow {
 
     std::string programFile_;
     std::unique_ptr<TPrivateDirectory> extracted_;
-    // The picture offsets in the order stored, to name a picture by its number in the file
-    // whatever the shuffle did; and the pictures already reported as failing.
-    std::vector<std::int32_t> storedOrder_;
+    TPictureSequence pictures_;
+    TStyleChooser styles_;
+    TMusicQueue music_;
+    TMouseMoveRule mouseRule_;
+    // The pictures already reported as failing.
     std::set<std::int32_t> reported_;
     bool showingEmpty_ = false;
 };

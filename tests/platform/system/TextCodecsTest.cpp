@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 namespace {
 

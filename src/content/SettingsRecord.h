@@ -9,7 +9,7 @@
 #include "platform/graphics/Font.h"
 
 // The saver settings record: what the authoring tool decided about one slideshow. Every
-// field below is a stored property, in stored order (see the table in uGlobals.cpp); the
+// field below is a stored property, in stored order (see the table in SettingsRecord.cpp); the
 // comma-list properties are string lists whose stored form is their comma text.
 class TSSFileLocations final : public TStoredObject {
   public:

@@ -1,6 +1,6 @@
-#include "app/NeededDisplay.h"
+#include "program/NeededDisplay.h"
 
-#include "app/ScreenSaver.h"
+#include "program/ScreenSaver.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 #include <memory>
 
 #include "Version.h"
-#include "app/NeededDisplay.h"
-#include "app/ScreenSaver.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialog.h"
 #include "platform/backends/fltk/FltkDialog.h"
@@ -13,6 +11,8 @@
 #include "platform/backends/sdl/SdlMusicOutput.h"
 #include "platform/backends/x11/X11EmbedBackend.h"
 #include "platform/system/Errors.h"
+#include "program/NeededDisplay.h"
+#include "program/ScreenSaver.h"
 
 // tolvex-pack --saver looks for this to tell our program from any other file.
 [[gnu::used]] extern const char kProgramMark[] = "tolvex saver program mark";

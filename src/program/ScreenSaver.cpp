@@ -1,4 +1,4 @@
-#include "app/ScreenSaver.h"
+#include "program/ScreenSaver.h"
 
 #include <charconv>
 #include <csignal>
@@ -13,9 +13,9 @@
 #include "platform/system/Signals.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/Stream.h"
-#include "platform/system/Text.h"
-#include "saver/uScreenSaver.h"
-#include "setup/uSetup.h"
+#include "platform/system/TextCodecs.h"
+#include "saver/ScreenWindow.h"
+#include "setup/SetupDialog.h"
 
 namespace {
 
@@ -112,14 +112,15 @@ void RunPreview(std::string_view hostArgument, const std::string& programFile) {
         Application.Backend().OpenPreviewHost(ParseWindowId(hostArgument));
     if (!host->WaitUntilVisible()) return;
     const TRect r = host->WindowRect();
-    const int width = r.Right - r.Left + 1;
-    const int height = r.Bottom - r.Top + 1;
+    const int width = r.Width() + 1;
+    const int height = r.Height() + 1;
     {
         TContentFile file(programFile);
-        const TContentTrailer trailer = file.RequireTrailer();
+        // A file with no slideshow behind it is named as such, not as a damaged one.
+        file.RequireTrailer();
         try {
-            const std::unique_ptr<TImage> image = file.ReadImageAt(file.ContentStart(trailer));
-            if (const TGraphic* graphic = image->Picture.Graphic())
+            const std::unique_ptr<TImage> image = file.ReadFirstPicture();
+            if (const TGraphic* graphic = image ? image->Picture.Graphic() : nullptr)
                 host->Draw(*SmoothScaled(*graphic, width, height));
         } catch (const Exception& e) {
             throw file.Damaged(e);

@@ -1,4 +1,4 @@
-#include "setup/uSetup.h"
+#include "setup/SetupDialog.h"
 
 #include <array>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include "content/MuteSetting.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/ShellOpen.h"
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 #include "setup/Links.h"
 
 namespace {

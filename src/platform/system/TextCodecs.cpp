@@ -1,4 +1,4 @@
-#include "platform/system/Text.h"
+#include "platform/system/TextCodecs.h"
 
 #include <array>
 #include <limits>

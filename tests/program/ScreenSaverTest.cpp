@@ -1,4 +1,4 @@
-#include "app/ScreenSaver.h"
+#include "program/ScreenSaver.h"
 
 #include <gtest/gtest.h>
 
