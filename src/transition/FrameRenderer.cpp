@@ -1,6 +1,7 @@
 #include "transition/FrameRenderer.h"
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/FlipCopy.h"
 #include "platform/graphics/Geometry.h"
 #include "transition/effects/EffectDrawing.h"
 #include "transition/effects/Style.h"
@@ -9,6 +10,106 @@ namespace {
 
 void DrawWhole(TBitmap& dst, const TBitmap& src, const TRegion* clip = nullptr) {
     StretchBlt(dst, 0, 0, src.Width(), src.Height(), src, 0, 0, src.Width(), src.Height(), clip);
+}
+
+bool SameSize(const TBitmap& a, const TBitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height();
+}
+
+// Whether this frame may draw only its changes and leave what it shows for the next one:
+// a rectangle-copy style, no hook that could draw on the screen, and three pictures of one size.
+bool Rememberable(const FrameTarget& frame) {
+    return frame.Memory && !frame.BeforeNewFrame && !frame.CustomDraw && !frame.AfterNewFrame &&
+           frame.Style <= 127 && Styles()[frame.Style].plan && SameSize(frame.Old, frame.New) &&
+           SameSize(frame.Screen, frame.New);
+}
+
+bool ShowsRememberedFrame(const FrameTarget& frame) {
+    const FrameMemory& m = *frame.Memory;
+    return m.Screen == &frame.Screen && m.Old == &frame.Old && m.New == &frame.New &&
+           m.Style == frame.Style;
+}
+
+// The copies a rectangle-copy frame lays over the old picture: its pieces, the last one only
+// between the ends, or at the end the whole new picture over them all.
+struct PlannedFrame {
+    PieceList Pieces;
+    bool WholeNew = false;
+};
+
+PlannedFrame Plan(const StyleFrame& f, std::uint8_t style) {
+    PlannedFrame planned;
+    if (f.P == 100) {
+        planned.WholeNew = true;
+        return planned;
+    }
+    Styles()[style].plan(f, planned.Pieces);
+    if (f.P == 0) --planned.Pieces.Count;
+    return planned;
+}
+
+void Remove(TRegion& from, const TRegion& area) {
+    TRegion common = from;
+    common.Combine(area, TRegionOp::And);
+    from.Combine(common, TRegionOp::Xor);
+}
+
+// Sorts the picture's pixels by what the topmost copy over each shows; the rest show the old
+// picture. A mirrored piece counts with every pixel it may write.
+void Classify(const PlannedFrame& planned, int w, int h, TRegion& inPlace, TRegion& moved) {
+    const TRect picture{0, 0, w, h};
+    inPlace = planned.WholeNew ? TRegion::Rect(picture) : TRegion();
+    moved = TRegion();
+    for (const PieceCopy& p : planned.Pieces.All()) {
+        const TRect area =
+            (p.FlipH || p.FlipV ? FlipCopyArea(p.D, p.FlipH, p.FlipV) : p.D).Intersect(picture);
+        if (area.IsEmpty() || p.S.IsEmpty()) continue;
+        const TRegion covered = TRegion::Rect(area);
+        TRegion& gains = p.InPlace() ? inPlace : moved;
+        Remove(p.InPlace() ? moved : inPlace, covered);
+        gains.Combine(covered, TRegionOp::Or);
+    }
+}
+
+void Remember(const FrameTarget& frame, const StyleFrame& f) {
+    FrameMemory& m = *frame.Memory;
+    Classify(Plan(f, frame.Style), f.W, f.H, m.InPlace, m.Moved);
+    m.Old = &frame.Old;
+    m.New = &frame.New;
+    m.Screen = &frame.Screen;
+    m.Style = frame.Style;
+}
+
+// Redraws, from the old picture up, only the pixels whose content may differ from the
+// remembered frame: those that change between old, in place and moved, and every moved one
+// of either frame.
+void RenderChanges(const FrameTarget& frame, const StyleFrame& f) {
+    const PlannedFrame planned = Plan(f, frame.Style);
+    TRegion inPlace, moved;
+    Classify(planned, f.W, f.H, inPlace, moved);
+    FrameMemory& m = *frame.Memory;
+    TRegion changed = inPlace;
+    changed.Combine(m.InPlace, TRegionOp::Xor);
+    changed.Combine(moved, TRegionOp::Or);
+    changed.Combine(m.Moved, TRegionOp::Or);
+    m.InPlace = std::move(inPlace);
+    m.Moved = std::move(moved);
+    if (changed.IsEmpty()) return;
+
+    TCanvas& canvas = frame.Screen.Canvas();
+    canvas.SelectClipRegion(changed);
+    struct Lift {
+        TCanvas& canvas;
+        ~Lift() { canvas.LiftClipRegion(); }
+    } lift{canvas};
+    DrawWhole(frame.Screen, frame.Old, canvas.ClipRegion());
+    if (planned.WholeNew) DrawWhole(frame.Screen, frame.New, canvas.ClipRegion());
+    for (const PieceCopy& p : planned.Pieces.All()) DrawPieceCopy(canvas, frame.New, p);
+    if (!frame.InvalidatePicRect) return;
+    changed.ForEachBand([&](int top, int bottom, auto spans) {
+        for (const TRegion::Span& s : spans)
+            frame.InvalidatePicRect({s.Left, top, s.Right, bottom});
+    });
 }
 
 }  // namespace
@@ -24,8 +125,15 @@ FrameExtents TransitionExtents(int w, int h, int progress, int step) {
     return {MulDiv(y, w, h), y, MulDiv(h, step, 90)};
 }
 
+bool RendersChangesOnly(const FrameTarget& frame) {
+    return Rememberable(frame) && ShowsRememberedFrame(frame);
+}
+
 bool RenderTransitionFrame(FrameTarget& frame) {
-    DrawWhole(frame.Screen, frame.Old);
+    const bool remembers = Rememberable(frame);
+    const bool changesOnly = remembers && ShowsRememberedFrame(frame);
+    if (frame.Memory && !remembers) frame.Memory->Reset();
+    if (!changesOnly) DrawWhole(frame.Screen, frame.Old);
     if (frame.BeforeNewFrame) frame.BeforeNewFrame();
 
     const int w = frame.New.Width();
@@ -51,6 +159,10 @@ bool RenderTransitionFrame(FrameTarget& frame) {
                  .New = frame.New,
                  .InvalidatePicRect = invalidate};
 
+    if (changesOnly) {
+        RenderChanges(frame, f);
+        return true;
+    }
     const StyleEntry& style = Styles()[frame.Style];
     if (style.mechanism == Mechanism::Cut) {
         if (frame.CustomDraw) {
@@ -81,6 +193,7 @@ bool RenderTransitionFrame(FrameTarget& frame) {
         }
     }
     f.R.reset();
+    if (remembers) Remember(frame, f);
 
     invalidate(f.D);
     if (frame.AfterNewFrame) frame.AfterNewFrame();
