@@ -96,13 +96,17 @@ void RenderChanges(const FrameTarget& frame, const StyleFrame& f) {
     m.Moved = std::move(moved);
     if (changed.IsEmpty()) return;
 
+    // Pixels left in place are written whole by their piece; the rest may show the old
+    // picture beneath a moved piece.
+    TRegion old = changed;
+    Remove(old, m.InPlace);
+    DrawWhole(frame.Screen, frame.Old, &old);
     TCanvas& canvas = frame.Screen.Canvas();
     canvas.SelectClipRegion(changed);
     struct Lift {
         TCanvas& canvas;
         ~Lift() { canvas.LiftClipRegion(); }
     } lift{canvas};
-    DrawWhole(frame.Screen, frame.Old, canvas.ClipRegion());
     if (planned.WholeNew) DrawWhole(frame.Screen, frame.New, canvas.ClipRegion());
     for (const PieceCopy& p : planned.Pieces.All()) DrawPieceCopy(canvas, frame.New, p);
     if (!frame.InvalidatePicRect) return;
