@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/pictures/JpegImage.h"
 #include "platform/pictures/SmoothScale.h"
 #include "platform/system/Errors.h"
 #include "platform/text/TextOut.h"
@@ -56,26 +57,33 @@ TPoint LogoOrigin(std::int32_t layout, TPoint screen, TPoint logo, TPoint stored
 }
 
 void ComposeFrame(TImage& image, const TSSFileLocations& settings, TPoint screen) {
+    // The picture is decoded and fitted before the frame is taken, so that a decode (a
+    // progressive JPEG's holds all of its coefficients) never shares the memory with it.
+    const TGraphic* graphic = image.Picture.Graphic();
+    TPicturePlacement place{};
+    std::unique_ptr<TBitmap> fitted;
+    if (graphic) {
+        place = PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
+        if (place.Scaled)
+            fitted = SmoothScaled(*graphic, place.Size.X, place.Size.Y);
+        else if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(graphic))
+            jpeg->Bitmap();
+    }
+
     auto frame = std::make_unique<TBitmap>(screen.X, screen.Y);
     TCanvas& canvas = frame->Canvas();
     canvas.Brush.Color = settings.Background;
     canvas.FillRect({0, 0, screen.X, screen.Y});
-
     // A picture with no graphic (a class without a reader) still gets its frame: the
     // background and the caption.
-    if (const TGraphic* graphic = image.Picture.Graphic()) {
-        const TPicturePlacement place =
-            PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
-        std::unique_ptr<TBitmap> picture;
-        if (place.Scaled) {
-            picture = SmoothScaled(*graphic, place.Size.X, place.Size.Y);
-        } else {
-            picture = std::make_unique<TBitmap>(place.Size.X, place.Size.Y);
-            picture->Canvas().Draw(0, 0, *graphic);
-        }
+    if (graphic) {
         const auto [L, T] = place.Origin;
-        canvas.CopyRect({L, T, L + place.Size.X, T + place.Size.Y}, *picture,
-                        {0, 0, place.Size.X, place.Size.Y});
+        if (fitted)
+            canvas.CopyRect({L, T, L + place.Size.X, T + place.Size.Y}, *fitted,
+                            {0, 0, place.Size.X, place.Size.Y});
+        else
+            canvas.Draw(L, T, *graphic);
+        fitted.reset();
     }
 
     if (!settings.Text.empty()) {
