@@ -4,11 +4,12 @@
 // building of that region. Cut is style 0 without a custom-draw handler, which draws the
 // new picture twice. Style/N is style N at progress 50.
 // bench/transition/style_table.py turns the JSON output into docs/STYLE-BENCHMARK.md.
-// WipeFrame/0 and /1 are style 5 through a whole transition at Step 4, per frame, on the road
-// to the screen: the frame rendered, its reported area copied onto a window surface and turned
-// into 32-bit words as a present does. /0 renders every frame afresh (as before the renderer
-// remembered its last frame), /1 draws only what changed. bench/transition/xfade-wipeleft sets
-// them beside ffmpeg's xfade wipeleft on the same frame size.
+// ScreenFrame/S/0 and /S/1 are style S through a whole transition at Step 4, per frame, on the
+// road to the screen: the frame rendered, its reported area copied onto a window surface and
+// turned into 32-bit words as a present does. /0 renders every frame afresh (as before the
+// renderer remembered its last frame), /1 draws only what changed. Style 5 is a wipe, 84 a
+// region growing from the centre. bench/transition/xfade-wipeleft sets style 5 beside ffmpeg's
+// xfade wipeleft on the same frame size.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -92,7 +93,7 @@ void Cut(benchmark::State& state) { RenderFrames(state, 0, 50); }
 
 void Style(benchmark::State& state) { RenderFrames(state, static_cast<int>(state.range(0)), 50); }
 
-void WipeFrame(benchmark::State& state) {
+void ScreenFrame(benchmark::State& state) {
     Pictures& p = Shared();
     TBitmap surface(kWidth, kHeight);
     std::vector<std::uint8_t> words(4 * std::size_t{kWidth} * kHeight);
@@ -112,7 +113,7 @@ void WipeFrame(benchmark::State& state) {
         .AfterNewFrame = nullptr,
         .InvalidatePicRect =
             [&changed](const TRect& r) { changed.Combine(TRegion::Rect(r), TRegionOp::Or); },
-        .Memory = state.range(0) ? &memory : nullptr};
+        .Memory = state.range(1) ? &memory : nullptr};
     for (auto _ : state) {
         if (progress >= 100) {
             progress = 0;
@@ -131,7 +132,7 @@ void WipeFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(WipeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScreenFrame)->ArgsProduct({{5, 84}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(TwoFrameCopies)->Unit(benchmark::kMillisecond);
 BENCHMARK(RegionCoveringAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(Cut)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,12 @@
 #include "transition/FrameRenderer.h"
 
+#include <optional>
+#include <vector>
+
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FlipCopy.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/PresentRects.h"
 #include "transition/effects/EffectDrawing.h"
 #include "transition/effects/Style.h"
 
@@ -16,11 +20,20 @@ bool SameSize(const TBitmap& a, const TBitmap& b) {
     return a.Width() == b.Width() && a.Height() == b.Height();
 }
 
+// Reports of a frame beyond this many spans are joined into a few rectangles, each worth
+// this many pixels of overdraw: a scattered region would otherwise go out span by span.
+constexpr int kExactReportSpans = 16;
+constexpr int kReportJoinPixels = 4096;
+
 // Whether this frame may draw only its changes and leave what it shows for the next one:
-// a rectangle-copy style, no hook that could draw on the screen, and three pictures of one size.
+// a rectangle-copy or region style, no hook that could draw on the screen, and three
+// pictures of one size.
 bool Rememberable(const FrameTarget& frame) {
-    return frame.Memory && !frame.BeforeNewFrame && !frame.CustomDraw && !frame.AfterNewFrame &&
-           frame.Style <= 127 && Styles()[frame.Style].plan && SameSize(frame.Old, frame.New) &&
+    if (!frame.Memory || frame.BeforeNewFrame || frame.CustomDraw || frame.AfterNewFrame ||
+        frame.Style > 127)
+        return false;
+    const StyleEntry& style = Styles()[frame.Style];
+    return (style.plan || style.mechanism == Mechanism::Region) && SameSize(frame.Old, frame.New) &&
            SameSize(frame.Screen, frame.New);
 }
 
@@ -30,21 +43,26 @@ bool ShowsRememberedFrame(const FrameTarget& frame) {
            m.Style == frame.Style;
 }
 
-// The copies a rectangle-copy frame lays over the old picture: its pieces, the last one only
-// between the ends, or at the end the whole new picture over them all.
+// What a frame lays over the old picture: a rectangle-copy style's pieces (the last one only
+// between the ends), a region style's region of the new picture in place (likewise), or at
+// the end the whole new picture over everything.
 struct PlannedFrame {
     PieceList Pieces;
+    std::optional<TRegion> Region;
     bool WholeNew = false;
 };
 
+// A region style's region must have been built into f.R.
 PlannedFrame Plan(const StyleFrame& f, std::uint8_t style) {
     PlannedFrame planned;
     if (f.P == 100) {
         planned.WholeNew = true;
-        return planned;
+    } else if (Styles()[style].mechanism == Mechanism::Region) {
+        if (f.P != 0 && f.R) planned.Region = *f.R;
+    } else {
+        Styles()[style].plan(f, planned.Pieces);
+        if (f.P == 0) --planned.Pieces.Count;
     }
-    Styles()[style].plan(f, planned.Pieces);
-    if (f.P == 0) --planned.Pieces.Count;
     return planned;
 }
 
@@ -59,6 +77,10 @@ void Remove(TRegion& from, const TRegion& area) {
 void Classify(const PlannedFrame& planned, int w, int h, TRegion& inPlace, TRegion& moved) {
     const TRect picture{0, 0, w, h};
     inPlace = planned.WholeNew ? TRegion::Rect(picture) : TRegion();
+    if (planned.Region) {
+        inPlace = *planned.Region;
+        inPlace.Combine(TRegion::Rect(picture), TRegionOp::And);
+    }
     moved = TRegion();
     for (const PieceCopy& p : planned.Pieces.All()) {
         const TRect area =
@@ -80,10 +102,23 @@ void Remember(const FrameTarget& frame, const StyleFrame& f) {
     m.Style = frame.Style;
 }
 
+// Each span of `area`, or when there are many, a few rectangles covering them.
+void Report(const TRegion& area, const TRect& picture,
+            const std::function<void(const TRect&)>& invalidate) {
+    std::vector<TRect> spans;
+    area.ForEachBand([&](int top, int bottom, auto bandSpans) {
+        for (const TRegion::Span& s : bandSpans) spans.push_back({s.Left, top, s.Right, bottom});
+    });
+    if (spans.size() > kExactReportSpans) spans = PresentRects(area, picture, kReportJoinPixels);
+    for (const TRect& r : spans) invalidate(r);
+}
+
 // Redraws, from the old picture up, only the pixels whose content may differ from the
 // remembered frame: those that change between old, in place and moved, and every moved one
 // of either frame.
-void RenderChanges(const FrameTarget& frame, const StyleFrame& f) {
+void RenderChanges(const FrameTarget& frame, StyleFrame& f) {
+    const StyleEntry& style = Styles()[frame.Style];
+    if (style.mechanism == Mechanism::Region) style.apply(f);
     const PlannedFrame planned = Plan(f, frame.Style);
     TRegion inPlace, moved;
     Classify(planned, f.W, f.H, inPlace, moved);
@@ -107,13 +142,13 @@ void RenderChanges(const FrameTarget& frame, const StyleFrame& f) {
         TCanvas& canvas;
         ~Lift() { canvas.LiftClipRegion(); }
     } lift{canvas};
-    if (planned.WholeNew) DrawWhole(frame.Screen, frame.New, canvas.ClipRegion());
+    if (planned.WholeNew || planned.Region) {
+        TRegion fresh = changed;
+        fresh.Combine(m.InPlace, TRegionOp::And);
+        DrawWhole(frame.Screen, frame.New, &fresh);
+    }
     for (const PieceCopy& p : planned.Pieces.All()) DrawPieceCopy(canvas, frame.New, p);
-    if (!frame.InvalidatePicRect) return;
-    changed.ForEachBand([&](int top, int bottom, auto spans) {
-        for (const TRegion::Span& s : spans)
-            frame.InvalidatePicRect({s.Left, top, s.Right, bottom});
-    });
+    if (frame.InvalidatePicRect) Report(changed, {0, 0, f.W, f.H}, frame.InvalidatePicRect);
 }
 
 }  // namespace
@@ -196,8 +231,8 @@ bool RenderTransitionFrame(FrameTarget& frame) {
                 break;
         }
     }
-    f.R.reset();
     if (remembers) Remember(frame, f);
+    f.R.reset();
 
     invalidate(f.D);
     if (frame.AfterNewFrame) frame.AfterNewFrame();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/system/Random.h"
 #include "support/FramePictures.h"
 #include "transition/FrameRenderer.h"
 
@@ -79,21 +81,27 @@ TEST(ChangedArea, WithoutAMatchingMemoryTheWholeStyleAreaIsReported) {
     EXPECT_EQ(run.reported, (std::vector<TRect>{{52, 0, 100, 50}}));
 }
 
-// Every rectangle-copy style through forward, backward and jumping sequences, on a landscape
-// and an odd portrait picture: each frame drawn over the last equals the frame drawn afresh.
+// Every rectangle-copy and region style through forward, backward and jumping sequences, on a
+// landscape and an odd portrait picture: each frame drawn over the last equals the frame drawn
+// afresh from the same draws of the random generator.
 TEST(ChangedArea, FramesDrawnOverTheLastEqualFramesDrawnAfresh) {
     const std::vector<int> sequences[] = {
         {0, 4, 8, 12, 50, 51, 96, 100},
         {100, 93, 86, 40, 3, 0},
         {7, 63, 21, 100, 0, 55},
     };
+    std::vector<int> styles;
+    for (int style = 1; style <= 127; ++style)
+        if (style < 118 || style > 122) styles.push_back(style);  // not the pixel styles
     for (const auto& [w, h] : {std::pair{64, 40}, std::pair{23, 37}}) {
         const TaggedPair p{w, h};
-        for (int style = 1; style <= 57; ++style) {
+        for (int style : styles) {
             for (const std::vector<int>& sequence : sequences) {
                 RememberingRun run(p, style);
                 for (int progress : sequence) {
+                    SetRandSeed(static_cast<std::uint32_t>(progress + 1));
                     run.Frame(progress);
+                    SetRandSeed(static_cast<std::uint32_t>(progress + 1));
                     const RenderedFrame fresh = RenderFrameOf(*p.Old, *p.New, style, progress);
                     ASSERT_EQ(FirstDifference(run.screen, *fresh.Screen), "")
                         << w << "x" << h << " style " << style << " at " << progress;
@@ -101,6 +109,29 @@ TEST(ChangedArea, FramesDrawnOverTheLastEqualFramesDrawnAfresh) {
             }
         }
     }
+}
+
+// A scattered region's change goes out in a few rectangles that cover every changed pixel.
+TEST(ChangedArea, AScatteredChangeIsReportedInAFewRectanglesCoveringIt) {
+    const TaggedPair p{200, 150};
+    RememberingRun run(p, 127);  // dissolve: single pixels all over the picture
+    SetRandSeed(5);
+    run.Frame(40);
+    TBitmap before;
+    before.Assign(run.screen);
+    run.Frame(44);
+    EXPECT_LE(run.reported.size(), 16u);
+    int changed = 0;
+    for (int y = 0; y < p.H; ++y)
+        for (int x = 0; x < p.W; ++x) {
+            if (PixelOf(before, x, y) == PixelOf(run.screen, x, y)) continue;
+            ++changed;
+            const bool covered = std::ranges::any_of(run.reported, [&](const TRect& r) {
+                return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+            });
+            ASSERT_TRUE(covered) << x << ", " << y;
+        }
+    EXPECT_GT(changed, 100);
 }
 
 }  // namespace
