@@ -1,6 +1,6 @@
-// Any bytes through the three picture decoders: each returns a picture or throws one of
-// our exceptions; nothing else may happen. Every picture is decoded in full: the decoders'
-// own pixel limit is what keeps huge headers affordable.
+// Any bytes through the three picture decoders, and through the JPEG transcoder to baseline:
+// each returns a picture or throws one of our exceptions; nothing else may happen. Every picture is
+// decoded in full: the decoders' own pixel limit is what keeps huge headers affordable.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const TJPEGImage jpeg{std::string(bytes)};
         jpeg.Bitmap();
+    } catch (const Exception&) {
+    }
+    try {
+        BaselineJpeg(bytes);
     } catch (const Exception&) {
     }
     try {

@@ -4,12 +4,22 @@
 // building of that region. Cut is style 0 without a custom-draw handler, which draws the
 // new picture twice. Style/N is style N at progress 50.
 // bench/transition/style_table.py turns the JSON output into docs/STYLE-BENCHMARK.md.
+// ScreenFrame/S/0 and /S/1 are style S through a whole transition at Step 4, per frame, on the
+// road to the screen: the frame rendered, its reported area copied onto a window surface and
+// turned into 32-bit words as a present does. /0 renders every frame afresh (as before the
+// renderer remembered its last frame), /1 draws only what changed. Style 5 is a wipe, 84 a
+// region growing from the centre. bench/transition/xfade-wipeleft sets style 5 beside ffmpeg's
+// xfade wipeleft on the same frame size.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/PixelLayout.h"
+#include "platform/graphics/PresentRects.h"
 #include "transition/FrameRenderer.h"
 
 namespace {
@@ -83,8 +93,46 @@ void Cut(benchmark::State& state) { RenderFrames(state, 0, 50); }
 
 void Style(benchmark::State& state) { RenderFrames(state, static_cast<int>(state.range(0)), 50); }
 
+void ScreenFrame(benchmark::State& state) {
+    Pictures& p = Shared();
+    TBitmap surface(kWidth, kHeight);
+    std::vector<std::uint8_t> words(4 * std::size_t{kWidth} * kHeight);
+    const TPixelLayout xrgb{.BytesPerPixel = 4, .Fill = 0xFF000000u};
+    FrameMemory memory;
+    TRegion changed;
+    std::uint8_t progress = 100;
+    FrameTarget frame{
+        .Old = *p.Old,
+        .New = *p.New,
+        .Screen = *p.Screen,
+        .Style = 5,
+        .Step = 4,
+        .Progress = progress,
+        .BeforeNewFrame = nullptr,
+        .CustomDraw = nullptr,
+        .AfterNewFrame = nullptr,
+        .InvalidatePicRect =
+            [&changed](const TRect& r) { changed.Combine(TRegion::Rect(r), TRegionOp::Or); },
+        .Memory = state.range(1) ? &memory : nullptr};
+    for (auto _ : state) {
+        if (progress >= 100) {
+            progress = 0;
+            memory.Reset();
+        }
+        progress = static_cast<std::uint8_t>(progress + 4);
+        changed = TRegion();
+        RenderTransitionFrame(frame);
+        StretchBlt(surface, 0, 0, kWidth, kHeight, *p.Screen, 0, 0, kWidth, kHeight, &changed);
+        for (const TRect& r : PresentRects(changed, {0, 0, kWidth, kHeight}, 16384))
+            CopyPixels(surface, r, words.data() + 4 * (std::size_t{kWidth} * r.Top + r.Left),
+                       4 * kWidth, xrgb);
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(ScreenFrame)->ArgsProduct({{5, 84}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(TwoFrameCopies)->Unit(benchmark::kMillisecond);
 BENCHMARK(RegionCoveringAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(Cut)->Unit(benchmark::kMillisecond);

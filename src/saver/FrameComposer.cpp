@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/pictures/JpegImage.h"
 #include "platform/pictures/SmoothScale.h"
 #include "platform/system/Errors.h"
 #include "platform/text/TextOut.h"
@@ -58,25 +59,32 @@ TPoint LogoOrigin(std::int32_t layout, TSize screen, TSize logo, TPoint stored) 
 }
 
 void ComposeFrame(TImage& image, const TSSFileLocations& settings, TSize screen) {
+    // The picture is decoded and fitted before the frame is taken, so that a decode (a
+    // progressive JPEG's holds all of its coefficients) never shares the memory with it.
+    const TGraphic* graphic = image.Picture.Graphic();
+    TPicturePlacement place{};
+    std::unique_ptr<TBitmap> fitted;
+    if (graphic) {
+        place = PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
+        if (place.Scaled)
+            fitted = SmoothScaled(*graphic, place.Size.Width(), place.Size.Height());
+        else if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(graphic))
+            jpeg->Bitmap();
+    }
+
     auto frame = std::make_unique<TBitmap>(screen.Width(), screen.Height());
     TCanvas& canvas = frame->Canvas();
     canvas.Brush.Color = settings.Background;
     canvas.FillRect(TRect::At({0, 0}, screen));
-
     // A picture with no graphic (a class without a reader) still gets its frame: the
     // background and the caption.
-    if (const TGraphic* graphic = image.Picture.Graphic()) {
-        const TPicturePlacement place =
-            PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
-        std::unique_ptr<TBitmap> picture;
-        const TSize size = place.Size;
-        if (place.Scaled) {
-            picture = SmoothScaled(*graphic, size.Width(), size.Height());
-        } else {
-            picture = std::make_unique<TBitmap>(size.Width(), size.Height());
-            picture->Canvas().Draw(0, 0, *graphic);
-        }
-        canvas.CopyRect(TRect::At(place.Origin, size), *picture, TRect::At({0, 0}, size));
+    if (graphic) {
+        if (fitted)
+            canvas.CopyRect(TRect::At(place.Origin, place.Size), *fitted,
+                            TRect::At({0, 0}, place.Size));
+        else
+            canvas.Draw(place.Origin.X, place.Origin.Y, *graphic);
+        fitted.reset();
     }
 
     if (!settings.Text.empty()) {

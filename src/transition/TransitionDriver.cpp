@@ -35,6 +35,7 @@ void TCustomTransitionImage::Execute() {
 void TCustomTransitionImage::PrepareTransition() {
     // Paints compose only what they repaint; the capture below wants all of it.
     ComposePaintBuffer();
+    frameMemory_.Reset();
     TBitmap& screen = *screenBitmap_;
     screen.Canvas().Brush.Color = Color();
     screen.SetSize(picture_->Width(), picture_->Height());
@@ -60,16 +61,15 @@ void TCustomTransitionImage::PrepareTransition() {
 void TCustomTransitionImage::SetProgress(std::uint8_t value) {
     value = std::min<std::uint8_t>(value, 100);
     if (!busy_ || value == Progress()) return;
-    if (value < Progress() && !painting_)
-        InvalidatePicRect({0, 0, screenBitmap_->Width(), screenBitmap_->Height()});
+    const bool backward = value < Progress();
     flags_->Progress = value;
     const std::weak_ptr<int> alive = alive_;
-    RenderFrame();
+    RenderFrame(backward);
     if (alive.expired() || Destroying()) return;
     Fire(OnProgress, this);
 }
 
-void TCustomTransitionImage::RenderFrame() {
+void TCustomTransitionImage::RenderFrame(bool backward) {
     // Local owners: a handler that stops the transition or destroys the control leaves the
     // frame drawing on live bitmaps.
     const std::shared_ptr<TBitmap> oldBitmap = oldBitmap_;
@@ -95,9 +95,13 @@ void TCustomTransitionImage::RenderFrame() {
                       .BeforeNewFrame = hook(OnBeforeNewFrame),
                       .CustomDraw = hook(OnCustomDraw),
                       .AfterNewFrame = hook(OnAfterNewFrame),
-                      .InvalidatePicRect = [this, alive](const TRect& r) {
-                          if (!alive.expired()) InvalidatePicRect(r);
-                      }};
+                      .InvalidatePicRect =
+                          [this, alive](const TRect& r) {
+                              if (!alive.expired()) InvalidatePicRect(r);
+                          },
+                      .Memory = &frameMemory_};
+    if (backward && !painting_ && !RendersChangesOnly(frame))
+        InvalidatePicRect({0, 0, screen->Width(), screen->Height()});
     const bool drawn = RenderTransitionFrame(frame);
     if (alive.expired() || transition_ != transition || !busy_) return;
     flags_->Progress = progress;  // a cut without custom drawing ends at once
@@ -162,6 +166,7 @@ void TCustomTransitionImage::TransitionFinished() {
 }
 
 void TCustomTransitionImage::ReleaseTransitionBitmaps() {
+    frameMemory_.Reset();
     newBitmap_.reset();
     oldBitmap_.reset();
 }

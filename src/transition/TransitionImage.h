@@ -111,7 +111,8 @@ class TCustomTransitionImage : public TGraphicControl {
     void Animate();
     void AnimateInLoop();
     void TransitionFinished();
-    void RenderFrame();
+    // `backward`: the progress went down, uncovering old picture the frame may not report.
+    void RenderFrame(bool backward);
     void ReleaseTransitionBitmaps();
     std::uint8_t NextProgress() const;
     void DetachThread();
@@ -141,6 +142,7 @@ class TCustomTransitionImage : public TGraphicControl {
     std::shared_ptr<TBitmap> oldBitmap_;
     std::shared_ptr<TBitmap> newBitmap_;
     std::unique_ptr<TBitmap> paintBuffer_;
+    FrameMemory frameMemory_;  // of the frame left in ScreenBitmap
 
     std::shared_ptr<TTransitionFlags> flags_;
     std::weak_ptr<TAnimateThread> animateThread_;

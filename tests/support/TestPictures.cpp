@@ -169,3 +169,16 @@ double MeanChannelDifference(const TBitmap& a, const TBitmap& b) {
     const double count = 3.0 * a.Width() * a.Height();
     return count > 0 ? sum / count : 0;
 }
+
+int JpegFrameMarker(const std::string& jpeg) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(jpeg[i]); };
+    std::size_t at = 2;  // past the start-of-image marker
+    while (at + 4 <= jpeg.size() && byte(at) == 0xFF) {
+        const int code = byte(at + 1);
+        // C4 (Huffman tables), C8 and CC (arithmetic coding) share the range.
+        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC)
+            return code;
+        at += 2 + (std::size_t{byte(at + 2)} << 8 | byte(at + 3));
+    }
+    return -1;
+}

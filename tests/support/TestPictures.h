@@ -24,3 +24,7 @@ void SetBitmapPixel(TBitmap& bitmap, int x, int y, TColor color);
 int MaxChannelDifference(const TBitmap& a, const TBitmap& b);
 // The mean difference per colour channel.
 double MeanChannelDifference(const TBitmap& a, const TBitmap& b);
+
+// The code of a JPEG's frame marker (0xC0 baseline, 0xC1 extended sequential, 0xC2
+// progressive), found by walking its segments from the start of the file; -1 without one.
+int JpegFrameMarker(const std::string& jpeg);

@@ -294,6 +294,41 @@ TEST_F(PackPicturesTest, MaxSizeShrinksLargerPicturesKeepingTheirProportions) {
     }
 }
 
+// With --max-size the saver decodes every picture a few rows at a time: progressive ones are
+// stored sequential, shrunk or not (the unshrunk ones with their very pixels). Without it a
+// JPEG is stored as it came.
+TEST_F(PackPicturesTest, MaxSizeStoresSequentialJpegs) {
+    const auto interlaced = [](const TBitmap& picture) {
+        const std::string jpeg = EncodeJpeg(picture);
+        VipsBlob* blob = VImage::new_from_buffer(jpeg, "").jpegsave_buffer(
+            VImage::option()->set("interlace", true));
+        std::string bytes(static_cast<const char*>(VIPS_AREA(blob)->data), VIPS_AREA(blob)->length);
+        vips_area_unref(VIPS_AREA(blob));
+        return bytes;
+    };
+    const std::string large = interlaced(*MakePhotoLike(400, 300, 2));
+    const std::string small = interlaced(*MakePhotoLike(120, 90, 3));
+    ASSERT_EQ(JpegFrameMarker(large), 0xC2);
+    ASSERT_EQ(JpegFrameMarker(small), 0xC2);
+    Write("large.jpg", large);
+    Write("small.jpg", small);
+    const std::string pictures =
+        " --picture " + Path("large.jpg") + " --picture " + Path("small.jpg");
+
+    ASSERT_EQ(Pack("build -o " + Path("fitted") + " --max-size 200x200" + pictures).status, 0);
+    const auto fitted = StoredPictures("fitted");
+    ASSERT_EQ(fitted.size(), 2u);
+    EXPECT_EQ(JpegFrameMarker(StoredBytes(*fitted[0])), 0xC0);
+    EXPECT_EQ(JpegFrameMarker(StoredBytes(*fitted[1])), 0xC0);
+    EXPECT_EQ(Pixels(*fitted[0]).Width(), 200);
+    EXPECT_EQ(MaxChannelDifference(Pixels(*fitted[1]), *DecodeJpeg(small)), 0);
+
+    ASSERT_EQ(Pack("build -o " + Path("as-is") + pictures).status, 0);
+    const auto asIs = StoredPictures("as-is");
+    EXPECT_EQ(StoredBytes(*asIs[0]), large);
+    EXPECT_EQ(StoredBytes(*asIs[1]), small);
+}
+
 TEST_F(PackPicturesTest, FoldersGoInNaturalOrderOrByDate) {
     fs::create_directory(Path("photos"));
     const std::string png = FromBlob(ToVips(*MakeSolid(8, 8, 0x808080)).pngsave_buffer());

@@ -69,8 +69,10 @@ struct Blob {
 
 std::string EncodeJpeg(const VImage& image, const PictureOptions& options) {
     // Without --keep-orientation the pixels are upright and no tag may turn them again.
-    VipsBlob* blob = image.jpegsave_buffer(
-        VImage::option()->set("Q", options.Quality)->set("strip", !options.KeepOrientation));
+    VipsBlob* blob = image.jpegsave_buffer(VImage::option()
+                                               ->set("Q", options.Quality)
+                                               ->set("strip", !options.KeepOrientation)
+                                               ->set("interlace", false));
     std::string bytes(static_cast<const char*>(VIPS_AREA(blob)->data), VIPS_AREA(blob)->length);
     vips_area_unref(VIPS_AREA(blob));
     return bytes;
@@ -125,6 +127,10 @@ StoredPicture Prepare(const std::string& bytes, const PictureOptions& options) {
     const bool bmp = StartsWith(bytes, "BM");
     if (!turn && !shrink && jpeg) {
         CheckWhole(bytes, true);
+        // A show made for a screen size decodes a few rows at a time: a progressive picture
+        // would hold all of its coefficients while it decodes.
+        if (options.MaxWidth > 0 && TJPEGImage(bytes).ProgressiveEncoding())
+            return {"TJPEGImage", BaselineJpeg(bytes)};
         return {"TJPEGImage", bytes};
     }
     if (!turn && !shrink && bmp && !header.has_alpha()) {

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
                        "Read the folders' subfolders too, each in name order");
     buildCmd->add_option("--max-size", maxSize,
                          "WxH: shrink larger pictures to fit, e.g. 1920x1080; screen: the "
-                         "current display's size");
+                         "current display's size. Stores baseline JPEGs");
     buildCmd->add_option("--quality", build.Picture.Quality, "JPEG quality of changed pictures")
         ->check(CLI::Range(1, 100));
     buildCmd->add_flag("--keep-orientation", build.Picture.KeepOrientation,

@@ -17,9 +17,13 @@ TRect FlipCopyRect(TCanvas& canvas, const TRect& destRect, const TBitmap& bitmap
     StretchBlt(canvas.Target(), work.Left, work.Top, work.Width(), work.Height(), bitmap,
                source.Left, source.Top, source.Width(), source.Height(), canvas.ClipRegion());
 
-    // A negative extent covers Right + 1 .. Left, one step past each reversed end.
-    TRect covered = work;
-    if (flipH) covered = {work.Right + 1, covered.Top, work.Left + 1, covered.Bottom};
-    if (flipV) covered = {covered.Left, work.Bottom + 1, covered.Right, work.Top + 1};
+    return FlipCopyArea(destRect, flipH, flipV);
+}
+
+TRect FlipCopyArea(const TRect& destRect, bool flipH, bool flipV) {
+    // A mirrored extent runs from Right + 1 down to Left - 1 and covers Left .. Right + 1.
+    TRect covered = destRect;
+    if (flipH) covered.Right = destRect.Right + 2;
+    if (flipV) covered.Bottom = destRect.Bottom + 2;
     return covered;
 }

@@ -6,3 +6,6 @@
 // two columns (rows) beyond DestRect's far side when mirrored.
 TRect FlipCopyRect(TCanvas& canvas, const TRect& destRect, const TBitmap& bitmap,
                    const TRect& sourceRect, bool flipH, bool flipV);
+
+// The area FlipCopyRect may write for `destRect`.
+TRect FlipCopyArea(const TRect& destRect, bool flipH, bool flipV);

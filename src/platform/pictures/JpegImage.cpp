@@ -10,7 +10,9 @@
 #include <array>
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,10 @@ constexpr long kMaxLibjpegMemory = 256L << 20;
 constexpr unsigned kScaleDenominators[] = {1, 2, 4, 8};
 // Each progressive scan costs a pass over the whole picture; real files use about ten.
 constexpr int kMaxScans = 1000;
+
+// A progressive decode holds the coefficients of the whole picture at full size (some 45 MB at
+// 15 megapixels): one at a time keeps two of them from adding up.
+std::mutex progressiveTurn;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -89,13 +95,18 @@ class JpegSession {
 class Decompressor : public JpegSession<jpeg_decompress_struct, jpeg_destroy_decompress> {
   public:
     // Creates the decompressor and reads the header of `bytes` (kept alive by the caller).
-    explicit Decompressor(std::string_view bytes) {
+    // `keepMarkers`: the comment and application markers are kept for copying.
+    explicit Decompressor(std::string_view bytes, bool keepMarkers = false) {
         jpeg_decompress_struct* info = Info();
         progress_.progress_monitor = LimitScans;
         Run([&] {
             jpeg_create_decompress(info);  // clears everything but the error manager
             info->mem->max_memory_to_use = kMaxLibjpegMemory;
             info->progress = &progress_;
+            if (keepMarkers) {
+                jpeg_save_markers(info, JPEG_COM, 0xFFFF);
+                for (int n = 0; n < 16; ++n) jpeg_save_markers(info, JPEG_APP0 + n, 0xFFFF);
+            }
             jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes.data()),
                          static_cast<unsigned long>(bytes.size()));
             jpeg_read_header(info, TRUE);
@@ -226,6 +237,16 @@ std::unique_ptr<TBitmap> Decode(Decompressor& jpeg) {
     return bitmap;
 }
 
+// Decodes at the scale `choose` sets, a progressive picture only in its turn.
+template <class ChooseScale>
+std::unique_ptr<TBitmap> DecodeInTurn(std::string_view bytes, ChooseScale choose) {
+    std::unique_lock<std::mutex> turn;  // outlives the decompressor and its coefficients
+    Decompressor jpeg(bytes);
+    if (jpeg.Info()->progressive_mode) turn = TakeProgressiveTurn();
+    choose(jpeg);
+    return Decode(jpeg);
+}
+
 }  // namespace
 
 unsigned JpegScaleCovering(int imageWidth, int imageHeight, int width, int height) {
@@ -237,17 +258,20 @@ unsigned JpegScaleCovering(int imageWidth, int imageHeight, int width, int heigh
     return 1;
 }
 
+std::unique_lock<std::mutex> TakeProgressiveTurn() {
+    return std::unique_lock<std::mutex>(progressiveTurn);
+}
+
 std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes) {
-    Decompressor jpeg(bytes);
-    return Decode(jpeg);
+    return DecodeInTurn(bytes, [](Decompressor&) {});
 }
 
 std::unique_ptr<TBitmap> DecodeJpegCovering(std::string_view bytes, int width, int height) {
-    Decompressor jpeg(bytes);
-    const jpeg_decompress_struct* info = jpeg.Info();
-    jpeg.ChooseScale(JpegScaleCovering(static_cast<int>(info->image_width),
-                                       static_cast<int>(info->image_height), width, height));
-    return Decode(jpeg);
+    return DecodeInTurn(bytes, [&](Decompressor& jpeg) {
+        const jpeg_decompress_struct* info = jpeg.Info();
+        jpeg.ChooseScale(JpegScaleCovering(static_cast<int>(info->image_width),
+                                           static_cast<int>(info->image_height), width, height));
+    });
 }
 
 TJPEGImage::TJPEGImage(std::string jpegBytes) : data_(std::move(jpegBytes)) {
@@ -279,6 +303,35 @@ std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
         copy->decoded_->Assign(*decoded_);
     }
     return copy;
+}
+
+std::string BaselineJpeg(std::string_view bytes) {
+    std::unique_lock<std::mutex> turn;
+    Decompressor in(bytes, true);
+    jpeg_decompress_struct* from = in.Info();
+    if (from->progressive_mode) turn = TakeProgressiveTurn();
+    jvirt_barray_ptr* coefficients = nullptr;
+    in.Run([&] { coefficients = jpeg_read_coefficients(from); });
+    Compressor out;
+    jpeg_compress_struct* to = out.Info();
+    out.Run([&] { jpeg_create_compress(to); });
+    StringDestination destination(to);
+    out.Run([&] {
+        jpeg_copy_critical_parameters(from, to);  // sequential Huffman unless told otherwise
+        to->optimize_coding = TRUE;
+        jpeg_write_coefficients(to, coefficients);
+        for (jpeg_saved_marker_ptr m = from->marker_list; m; m = m->next) {
+            // The JFIF and Adobe markers are written anew with the frame.
+            const auto says = [m](const char* name, unsigned length) {
+                return m->data_length >= length && std::memcmp(m->data, name, length) == 0;
+            };
+            if (to->write_JFIF_header && m->marker == JPEG_APP0 && says("JFIF", 5)) continue;
+            if (to->write_Adobe_marker && m->marker == JPEG_APP0 + 14 && says("Adobe", 5)) continue;
+            jpeg_write_marker(to, m->marker, m->data, m->data_length);
+        }
+        jpeg_finish_compress(to);
+    });
+    return destination.Take();
 }
 
 std::string EncodeJpeg(const TBitmap& bitmap, int quality) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,15 @@ unsigned JpegScaleCovering(int imageWidth, int imageHeight, int width, int heigh
 // DecodeJpeg at the scale JpegScaleCovering chooses, or smaller still where that would pass
 // the pixel limit: a picture about to be shrunk to width x height need not be decoded whole.
 std::unique_ptr<TBitmap> DecodeJpegCovering(std::string_view bytes, int width, int height);
+
+// Progressive pictures decode one at a time, in the turn this hands out: their decode holds
+// every coefficient of the picture (about 3 bytes a pixel). Holding it keeps them waiting.
+std::unique_lock<std::mutex> TakeProgressiveTurn();
+
+// `jpeg` with the same coefficients, so the same pixels, stored as a baseline JPEG (whose
+// decoder needs only a few rows at a time) with its markers kept. Damaged data throws
+// EInvalidGraphic("JPEG error #N").
+std::string BaselineJpeg(std::string_view jpeg);
 
 // Encodes a bitmap as a baseline JPEG (fixtures, demo content and tools).
 std::string EncodeJpeg(const TBitmap& bitmap, int quality = 90);

@@ -151,28 +151,25 @@ constexpr Piece Pieces[] = {
 
 constexpr int LastStyle = 57;
 
-void DrawEarlierPiece(StyleFrame& f, const Piece& p, const Q& q) {
-    const TRect d = p.D(q);
-    const TRect s = (p.S ? p.S : p.D)(q);
-    if (p.flip == Flip::None) {
-        DrawPiece(f, d, s);
-        return;
-    }
-    f.InvalidatePicRect(
-        FlipCopyRect(f.Screen.Canvas(), d, f.New, s, p.flip == Flip::H, p.flip == Flip::V));
+template <int N>
+void PlanPieces(const StyleFrame& f, PieceList& list) {
+    const Q q = Quantities(f);
+    for (const Piece& p : Pieces)
+        if (p.style == N)
+            list.Add({.D = p.D(q),
+                      .S = (p.S ? p.S : p.D)(q),
+                      .FlipH = p.flip == Flip::H,
+                      .FlipV = p.flip == Flip::V});
 }
 
 template <int N>
 void ApplyPieces(StyleFrame& f) {
-    const Q q = Quantities(f);
-    const Piece* last = nullptr;
-    for (const Piece& p : Pieces) {
-        if (p.style != N) continue;
-        if (last) DrawEarlierPiece(f, *last, q);
-        last = &p;
-    }
-    f.D = last->D(q);
-    f.S = (last->S ? last->S : last->D)(q);
+    PieceList list;
+    PlanPieces<N>(f, list);
+    const std::span<const PieceCopy> pieces = list.All();
+    for (const PieceCopy& p : pieces.first(pieces.size() - 1)) DrawEarlierPiece(f, p);
+    f.D = pieces.back().D;
+    f.S = pieces.back().S;
 }
 
 constexpr bool EveryStyleHasPieces() {
@@ -187,7 +184,8 @@ static_assert(EveryStyleHasPieces());
 
 template <std::size_t... I>
 void AddAll(StyleTable& table, std::index_sequence<I...>) {
-    ((table[I + 1] = {Mechanism::RectCopy, &ApplyPieces<int{I + 1}>}), ...);
+    ((table[I + 1] = {Mechanism::RectCopy, &ApplyPieces<int{I + 1}>, &PlanPieces<int{I + 1}>}),
+     ...);
 }
 
 }  // namespace

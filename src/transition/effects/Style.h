@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Region.h"
@@ -27,9 +28,29 @@ struct StyleFrame {
 
 enum class Mechanism { None, Cut, RectCopy, Region, Pixel };
 
+// One rectangle copy of a frame: S of New onto D of Screen, mirrored where flipped.
+struct PieceCopy {
+    TRect D, S;
+    bool FlipH = false, FlipV = false;
+    // D == S unmirrored: each pixel it covers shows New's pixel at the same place.
+    bool InPlace() const { return !FlipH && !FlipV && D == S; }
+};
+
+// The pieces of a rectangle-copy frame in drawing order, the last one last.
+struct PieceList {
+    std::array<PieceCopy, 4> Items;
+    int Count = 0;
+    void Add(const PieceCopy& p) { Items[static_cast<std::size_t>(Count++)] = p; }
+    std::span<const PieceCopy> All() const {
+        return {Items.data(), static_cast<std::size_t>(Count)};
+    }
+};
+
 struct StyleEntry {
     Mechanism mechanism = Mechanism::None;
     void (*apply)(StyleFrame&) = nullptr;
+    // Rectangle copies only: the frame's pieces without drawing them.
+    void (*plan)(const StyleFrame&, PieceList&) = nullptr;
 };
 
 using StyleTable = std::array<StyleEntry, 128>;

@@ -10,6 +10,9 @@
 // clang-format on
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <mutex>
 
 #include "GraphicError.h"
 #include "JpegFixtures.h"
@@ -351,6 +354,37 @@ TEST(EncodeJpeg, WritesBaselineWithQuarterChromaAndHonoursQuality) {
     EXPECT_EQ(info.comp_info[0].v_samp_factor, 2);
     EXPECT_EQ(info.comp_info[1].h_samp_factor, 1);
     jpeg_destroy_decompress(&info);
+}
+
+// A progressive decode waits for the turn while someone holds it; a baseline one does not.
+TEST(JpegImage, ProgressiveDecodesTakeTurns) {
+    const auto source = MakePhotoLike(64, 48, 3);
+    const std::string progressive = MakeJpeg(*source, JpegKind::Progressive);
+    std::unique_lock<std::mutex> held = TakeProgressiveTurn();
+    auto waiting = std::async(std::launch::async, [&] { return DecodeJpeg(progressive); });
+    auto baseline = std::async(std::launch::async,
+                               [&] { return DecodeJpeg(MakeJpeg(*source, JpegKind::Colour)); });
+    EXPECT_EQ(baseline.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    held.unlock();
+    EXPECT_EQ(waiting.get()->Width(), 64);
+}
+
+TEST(BaselineJpeg, KeepsThePixelsAndMarkersOfAProgressivePicture) {
+    const auto source = MakePhotoLike(50, 38, 4);
+    for (JpegKind kind : {JpegKind::Progressive, JpegKind::Grey, JpegKind::Colour}) {
+        std::string original = MakeJpeg(*source, kind);
+        // A comment segment, as cameras and editors add them, right after the start marker.
+        original.insert(2, std::string("\xFF\xFE\x00\x08Tolvex", 10));
+        const std::string baseline = BaselineJpeg(original);
+        EXPECT_EQ(JpegFrameMarker(original), kind == JpegKind::Progressive ? 0xC2 : 0xC0);
+        EXPECT_EQ(JpegFrameMarker(baseline), 0xC0);
+        EXPECT_NE(baseline.find("Tolvex"), std::string::npos);
+        const auto before = DecodeJpeg(original);
+        const auto after = DecodeJpeg(baseline);
+        EXPECT_EQ(MaxChannelDifference(*before, *after), 0);
+    }
+    EXPECT_EQ(GraphicError([] { BaselineJpeg("\xFF\xD8\xFF\xD9"); }), JpegError(JERR_NO_IMAGE));
 }
 
 TEST(EncodeJpeg, EmptyBitmapIsAnError) {
