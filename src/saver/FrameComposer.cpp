@@ -55,27 +55,33 @@ TPoint LogoOrigin(std::int32_t layout, TPoint screen, TPoint logo, TPoint stored
     }
 }
 
-void ComposeFrame(TImage& image, const TSSFileLocations& settings, TPoint screen) {
+TPlacedPicture PlaceOnScreen(const TGraphic* graphic, const TSSFileLocations& settings,
+                             TPoint screen) {
+    // A picture with no graphic (a class without a reader) still gets its frame: the
+    // background and the caption.
+    if (!graphic) return {};
+    const TPicturePlacement place =
+        PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
+    std::unique_ptr<TBitmap> picture;
+    if (place.Scaled) {
+        picture = SmoothScaled(*graphic, place.Size.X, place.Size.Y);
+    } else {
+        picture = std::make_unique<TBitmap>(place.Size.X, place.Size.Y);
+        picture->Canvas().Draw(0, 0, *graphic);
+    }
+    return {std::move(picture), place.Origin};
+}
+
+std::unique_ptr<TBitmap> FrameAround(const TPlacedPicture& picture,
+                                     const TSSFileLocations& settings, TPoint screen) {
     auto frame = std::make_unique<TBitmap>(screen.X, screen.Y);
     TCanvas& canvas = frame->Canvas();
     canvas.Brush.Color = settings.Background;
     canvas.FillRect({0, 0, screen.X, screen.Y});
-
-    // A picture with no graphic (a class without a reader) still gets its frame: the
-    // background and the caption.
-    if (const TGraphic* graphic = image.Picture.Graphic()) {
-        const TPicturePlacement place =
-            PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
-        std::unique_ptr<TBitmap> picture;
-        if (place.Scaled) {
-            picture = SmoothScaled(*graphic, place.Size.X, place.Size.Y);
-        } else {
-            picture = std::make_unique<TBitmap>(place.Size.X, place.Size.Y);
-            picture->Canvas().Draw(0, 0, *graphic);
-        }
-        const auto [L, T] = place.Origin;
-        canvas.CopyRect({L, T, L + place.Size.X, T + place.Size.Y}, *picture,
-                        {0, 0, place.Size.X, place.Size.Y});
+    if (const TBitmap* bitmap = picture.Bitmap.get()) {
+        const auto [L, T] = picture.Origin;
+        const int w = bitmap->Width(), h = bitmap->Height();
+        canvas.CopyRect({L, T, L + w, T + h}, *bitmap, {0, 0, w, h});
     }
 
     if (!settings.Text.empty()) {
@@ -86,5 +92,10 @@ void ComposeFrame(TImage& image, const TSSFileLocations& settings, TPoint screen
         const TPoint at = CaptionOrigin(screen, TextExtent(canvas.Font, settings.Text));
         TextOut(canvas, at.X, at.Y, settings.Text);
     }
-    image.Picture.SetGraphic(std::move(frame));
+    return frame;
+}
+
+void ComposeFrame(TImage& image, const TSSFileLocations& settings, TPoint screen) {
+    const TPlacedPicture picture = PlaceOnScreen(image.Picture.Graphic(), settings, screen);
+    image.Picture.SetGraphic(FrameAround(picture, settings, screen));
 }

@@ -11,6 +11,7 @@
 #include "platform/system/StaleDirectories.h"
 #include "platform/system/Text.h"
 #include "saver/FrameComposer.h"
+#include "saver/SaverFrames.h"
 #include "saver/uScreenSaver.h"
 
 TfrmScrn::TfrmScrn(std::string programFile)
@@ -72,6 +73,11 @@ void TfrmScrn::StartUp() {
         ShowTimer->OnTimer = [this](TObject* s) { ShowNextPicture(s); };
         for (std::int32_t i = 0; i < Settings->PicCount(); ++i)
             storedOrder_.push_back(Settings->GetPicOffset(i));
+        if (!FrameSource) FrameSource = std::make_shared<TSaverFrames>(programFile_, *Settings);
+        ahead_ = std::make_unique<TPictureAhead>(FrameSource);
+        // The first picture is made while the rest starts; a shuffled list knows it only at
+        // the end, after the music's draws.
+        if (!Settings->lRandomPic) DecodeAhead();
 
         if (Settings->lShowMouseCursor) {
             ShowCursor(true);
@@ -110,7 +116,10 @@ void TfrmScrn::StartUp() {
     MakeTopmost(*this);
     LastMouseX = LastMouseY = -1;
     Show();
-    if (Settings->lRandomPic) ShufflePictures();
+    if (Settings->lRandomPic) {
+        ShufflePictures();
+        DecodeAhead();
+    }
     Starting = false;
 }
 
@@ -145,6 +154,8 @@ void TfrmScrn::FormClose(TObject*) {
 void TfrmScrn::FormDestroy(TObject*) {
     // The player lets go of its piece before the file goes.
     mpSaver.Close();
+    // Never waits for a picture under way: its thread ends on its own.
+    ahead_.reset();
     if (extracted_) RemoveExtractedSounds(*Settings, *extracted_);
     // The flash files go with the directory: nothing of ours stays behind.
     extracted_.reset();

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iostream>
 
-#include "content/ContentFile.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
 #include "platform/system/Random.h"
 #include "platform/system/Text.h"
 #include "saver/FrameComposer.h"
+#include "saver/UpcomingPicture.h"
 #include "saver/uScreenSaver.h"
 
 void TfrmScrn::WMStartShow(TMessage&) {
@@ -32,33 +32,46 @@ void TfrmScrn::ShowNextPicture(TObject*) {
     // A picture that cannot be shown gives its turn to the next one at once; after one
     // round with none shown the empty frame stands, and the timer tries again.
     bool shown = false;
-    for (std::int32_t tried = 0; tried < s.PicCount() && !shown; ++tried) {
+    for (std::int32_t tried = 0; tried < s.PicCount() && !shown && !ShowEnding(); ++tried) {
         if (PicIndex > s.PicCount() - 1) {
             PicIndex = 0;
             if (s.lRandomPic) ShufflePictures();
         }
         shown = TryShowPicture();
-        if (!shown) ++PicIndex;
+        if (!shown && !ShowEnding()) ++PicIndex;
     }
+    if (!shown && ShowEnding()) return;
     if (!shown) ShowEmptyFrame();
     Application.ProcessMessages();
     if (shown) ++PicIndex;
+    DecodeAhead();
 }
+
+void TfrmScrn::DecodeAhead() {
+    if (ShowEnding()) return;
+    const TSSFileLocations& s = *Settings;
+    if (const auto next = UpcomingPicture(PicIndex, s.PicCount(), s.lRandomPic))
+        ahead_->Request(s.GetPicOffset(*next), {ScreenWidth(), ScreenHeight()});
+}
+
+bool TfrmScrn::ShowEnding() const { return Application.Terminated() || !Visible(); }
 
 bool TfrmScrn::TryShowPicture() {
     TSSFileLocations& s = *Settings;
     const std::int32_t offset = s.GetPicOffset(PicIndex);
-    std::unique_ptr<TImage> image;
+    // Made on the worker, most often while the previous picture stood; the loop keeps
+    // serving input while it is still being made.
+    std::optional<TAheadFrame> made =
+        ahead_->Take(offset, {ScreenWidth(), ScreenHeight()}, [this] { return ShowEnding(); });
+    if (!made) return false;
     try {
-        image = TContentFile(programFile_).ReadImageAt(offset);
-        if (SlideView.Busy()) SlideView.Stop();
-        ComposeFrame(*image, s, {ScreenWidth(), ScreenHeight()});
+        if (made->Error) std::rethrow_exception(made->Error);
     } catch (const std::exception& e) {
         ReportSkipped(offset, e);
         return false;
     }
-    SlideView.Picture().SetGraphic(image->Picture.TakeGraphic());
-    image.reset();
+    if (SlideView.Busy()) SlideView.Stop();
+    SlideView.Picture().SetGraphic(std::move(made->Frame));
     showingEmpty_ = false;
 
     if (s.EffectCount() == 0) {

@@ -14,6 +14,7 @@
 #include "platform/media/MediaPlayer.h"
 #include "platform/system/PrivateDirectory.h"
 #include "platform/system/Stream.h"
+#include "saver/PictureAhead.h"
 #include "transition/TransitionImage.h"
 
 inline constexpr std::uint32_t WM_STARTSHOW = WM_USER + 1;  // $0401
@@ -46,6 +47,9 @@ class TfrmScrn : public TWindow {
     std::unique_ptr<TImageControl> Logo;
     // Why the show could not start (the file named, then the cause); empty when it did.
     std::string StartFailure;
+    // Where the slides' frames are made, on a worker thread; set before the start-up to
+    // replace the saver file's own (a test's source it can hold back).
+    std::shared_ptr<TFrameSource> FrameSource;
 
     // Where the sound and flash files were extracted to; null until then.
     const TPrivateDirectory* ExtractionDirectory() const { return extracted_.get(); }
@@ -85,12 +89,17 @@ class TfrmScrn : public TWindow {
     // cannot be shown.
     bool TryShowPicture();
     void ReportSkipped(std::int32_t offset, const std::exception& e);
+    // Starts making the frame of the picture the next step shows, where that is known now.
+    void DecodeAhead();
+    // Closed or told to end: a step still waiting for its picture gives up.
+    bool ShowEnding() const;
     // The background with the caption, when no picture of the list can be shown.
     void ShowEmptyFrame();
     void SetUpLogo(const TImage& stored);
 
     std::string programFile_;
     std::unique_ptr<TPrivateDirectory> extracted_;
+    std::unique_ptr<TPictureAhead> ahead_;
     // The picture offsets in the order stored, to name a picture by its number in the file
     // whatever the shuffle did; and the pictures already reported as failing.
     std::vector<std::int32_t> storedOrder_;
