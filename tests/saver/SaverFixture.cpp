@@ -33,13 +33,15 @@ std::unique_ptr<TTempFile> MakeSaverFile(const std::vector<std::string>& picture
 }
 
 SaverRun::SaverRun(const std::string& file, TPoint screen,
-                   const std::function<void(THeadlessBackend&)>& prepare) {
+                   const std::function<void(THeadlessBackend&)>& prepare,
+                   const std::function<void(TfrmScrn&)>& setUp) {
     app.Backend().Screen = screen;
     if (prepare) prepare(app.Backend());
     ticker.SetInterval(10);
     SaverMode = smSaver;
     MouseSkipCount = 0;
     form = std::make_unique<TfrmScrn>(file);
+    if (setUp) setUp(*form);
     Application.SetMainForm(form.get());
     form->Show();
     Application.ProcessMessages();
