@@ -69,7 +69,7 @@ TEST(DecodeAhead, PicturesAndStylesComeInTheOrderOfAShowThatMakesEachInItsStep) 
         SetRandSeed(0);
         testing::internal::CaptureStderr();
         std::vector<int> shown, styles;
-        std::vector<std::uint32_t> seeds;
+        std::vector<std::uint32_t> seeds, before;  // when each step ended and began
         std::uint32_t afterStart = 0;
         {
             SaverRun run(file->Path());
@@ -82,13 +82,19 @@ TEST(DecodeAhead, PicturesAndStylesComeInTheOrderOfAShowThatMakesEachInItsStep) 
                 styles.push_back(run.form->SlideView.Style());
                 seeds.push_back(GetRandSeed());
             };
+            const auto step = run.form->ShowTimer->OnTimer;
+            run.form->ShowTimer->OnTimer = [&](TObject* sender) {
+                before.push_back(GetRandSeed());
+                step(sender);
+            };
             run.RunUntil([&] { return shown.size() >= kSteps; });
         }
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(shown.size(), kSteps) << c.what;
 
         // Today's sequencer, step by step. A reshuffle's seed comes from the clock: it is found
-        // by stepping back from the seed the step left, over the draws the step made.
+        // by stepping back from the seed the step left, over the draws the step made. Nothing
+        // may draw between the steps: a reshuffle belongs to the step that wraps.
         std::vector<int> order = {0, 1, 2, 3};
         Generator g{afterStart};
         if (c.shuffle) {
@@ -99,6 +105,9 @@ TEST(DecodeAhead, PicturesAndStylesComeInTheOrderOfAShowThatMakesEachInItsStep) 
         std::vector<int> expectShown, expectStyles;
         int picIndex = 0, styleIndex = 0;
         for (std::size_t step = 0; step < kSteps; ++step) {
+            if (step > 0) {
+                EXPECT_EQ(before[step - 1], g.seed) << c.what << ": before step " << step;
+            }
             for (;;) {
                 if (picIndex > kCount - 1) {
                     picIndex = 0;
