@@ -15,7 +15,11 @@
 #include "saver/uScreenSaver.h"
 
 TfrmScrn::TfrmScrn(std::string programFile)
-    : SlideView(this), mpSaver(this), TimerFlash(this), programFile_(std::move(programFile)) {
+    : TFirstPicture(programFile),
+      SlideView(this),
+      mpSaver(this),
+      TimerFlash(this),
+      programFile_(std::move(programFile)) {
     // The design size and place, replaced at start-up.
     SetColor(clBtnFace);
     SetBounds((ScreenWidth() - 242) / 2, (ScreenHeight() - 116) / 2, 242, 116);
@@ -73,8 +77,13 @@ void TfrmScrn::StartUp() {
         ShowTimer->OnTimer = [this](TObject* s) { ShowNextPicture(s); };
         for (std::int32_t i = 0; i < Settings->PicCount(); ++i)
             storedOrder_.push_back(Settings->GetPicOffset(i));
-        if (!FrameSource) FrameSource = std::make_shared<TSaverFrames>(programFile_, *Settings);
-        ahead_ = std::make_unique<TPictureAhead>(FrameSource);
+        if (early_ && !FrameSource) {
+            ahead_ = std::move(early_);
+        } else {
+            if (!FrameSource) FrameSource = std::make_shared<TSaverFrames>(programFile_, *Settings);
+            ahead_ = std::make_unique<TPictureAhead>(FrameSource);
+        }
+        early_.reset();
         // The first picture is made while the rest starts; a shuffled list knows it only at
         // the end, after the music's draws.
         if (!Settings->lRandomPic) DecodeAhead();

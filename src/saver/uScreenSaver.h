@@ -14,6 +14,7 @@
 #include "platform/media/MediaPlayer.h"
 #include "platform/system/PrivateDirectory.h"
 #include "platform/system/Stream.h"
+#include "saver/FirstPicture.h"
 #include "saver/PictureAhead.h"
 #include "transition/TransitionImage.h"
 
@@ -25,7 +26,7 @@ extern std::int32_t MouseSkipCount;
 
 // The saver window: full screen and topmost, showing the pictures of its program file one
 // after another through SlideView, with the logo above them, until an allowed exit.
-class TfrmScrn : public TWindow {
+class TfrmScrn : private TFirstPicture, public TWindow {
   public:
     // `programFile` is the saver file whose content it shows: its own by default.
     explicit TfrmScrn(std::string programFile = OwnExecutablePath());
