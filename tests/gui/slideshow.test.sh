@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The show: the first picture coming in within 2 s of the start (its transition alone takes
 # over a second), then the next ones in turn, each placed as worked out by hand for a
-# 1024x768 screen; the pointer hidden on the bottom-right pixel; a key press ends it with
-# status 0 and takes the extracted files along.
+# 1024x768 screen; the pointer hidden on the bottom-right pixel; no GL loaded; a key press
+# ends it with status 0 and takes the extracted files along.
 source "$(dirname "$0")/lib.sh"
 
 picture red 400x300 '#ff0000'      # fits: own size, centred
@@ -31,6 +31,8 @@ check "the pointer is hidden" eval '[ "$("$XHELPER" pointer)" = hidden ]'
 check "the second picture follows" shows_by green $(($(now_ms) + 6000))
 check "the third picture, fitted, follows" shows_by yellow $(($(now_ms) + 6000))
 check "the first picture comes again" shows_by red $(($(now_ms) + 6000))
+# On X11 frames go through the window surface: no GL (some 70 MB with llvmpipe) is loaded.
+check "it draws without loading GL" eval '! grep -qE "/lib(GL|GLX|EGL|LLVM)[^/]*\.so" "/proc/$pid/maps"'
 
 xdotool key space
 check "a key press ends it with status 0" ends_with_zero_by "$pid" $(($(now_ms) + 2000))

@@ -123,10 +123,10 @@ TEST(SdlTopmost, AsksForFullScreenOnlyForAWindowThatCoversThePrimaryDisplay) {
     }
 }
 
-TEST(SdlScreenPath, SoftwareRendererUnderXvfbPresentsThroughTheSurface) {
+TEST(SdlScreenPath, X11PresentsThroughTheSurface) {
     SdlApp app;
     EXPECT_EQ(app.Backend().PresentsThroughSurface(), std::nullopt);
-    TWindow window;  // its own renderer decides
+    TWindow window;
     EXPECT_EQ(app.Backend().PresentsThroughSurface(), true);
 }
 

@@ -111,27 +111,22 @@ TSdlWindow& TSdlBackend::Find(HWND window) {
 
 void TSdlBackend::WindowCreated(TWindow& window) {
     StartVideo();
-    // Wayland has no window surface; on X11 the surface sends only the changed rectangles,
-    // which beats a renderer that draws on the processor anyway and copies whole frames.
+    // Wayland has no window surface. On X11 the surface sends only the changed rectangles
+    // through shared memory, and no renderer is made at all: loading GL costs some 70 MB and
+    // 0.3 s (llvmpipe) before the first frame, more than a slideshow ever wins from it.
     const bool x11 = driver_ == "x11";
+    throughSurface_ = x11 && path_ != TSdlPresentPath::Texture;
     std::unique_ptr<TSdlWindow> made;
     try {
         made = std::make_unique<TSdlWindow>(
-            window, TSdlWindow::Options{.ThroughSurface = throughSurface_.value_or(
-                                            x11 && path_ == TSdlPresentPath::WindowSurface),
-                                        .FullScreenCovers = !x11});
+            window,
+            TSdlWindow::Options{.ThroughSurface = *throughSurface_, .FullScreenCovers = !x11});
     } catch (const Exception& e) {
         // SDL opens these at run time, so a missing one shows only here.
         if (driver_ != "wayland") throw;
         throw Exception(std::string(e.what()) +
                         " (a Wayland window draws through EGL and OpenGL: are libegl1, libgl1 "
                         "and libgles2 installed?)");
-    }
-    // The first window's own renderer tells, so that no renderer is made only to ask.
-    if (!throughSurface_) {
-        throughSurface_ = x11 && path_ != TSdlPresentPath::Texture &&
-                          (path_ == TSdlPresentPath::WindowSurface || made->DrawsInSoftware());
-        if (*throughSurface_) made->UseSurface();
     }
     windows_[window.Handle()] = std::move(made);
 }

@@ -1,7 +1,6 @@
 #include "platform/backends/sdl/SdlWindow.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/app/Window.h"
 #include "platform/graphics/PresentRects.h"
@@ -34,23 +33,6 @@ void PaintBlack(const TSdlWindow::Cover& cover) {
     SDL_Surface* surface = SdlCheck(SDL_GetWindowSurface(window), "SDL_GetWindowSurface");
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window);
-}
-
-// The renderer's own word, else the name a software rasteriser gives the GL context, which
-// the GL renderer leaves current.
-bool RendererDrawsInSoftware(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) < 0) return true;
-    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
-    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    constexpr unsigned kGlRenderer = 0x1F01;
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
-    if (!name) return false;
-    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-        if (std::strstr(name, soft)) return true;
-    return false;
 }
 
 }  // namespace
@@ -86,16 +68,6 @@ TSdlWindow::TSdlWindow(TWindow& owner, Options options)
     // Made at once: a GL renderer makes the window anew, losing its place.
     if (!options_.ThroughSurface)
         renderer_.reset(SdlCheck(SDL_CreateRenderer(window_.get(), -1, 0), "SDL_CreateRenderer"));
-}
-
-bool TSdlWindow::DrawsInSoftware() const {
-    return renderer_ && RendererDrawsInSoftware(renderer_.get());
-}
-
-void TSdlWindow::UseSurface() {
-    texture_.reset();
-    renderer_.reset();
-    options_.ThroughSurface = true;
 }
 
 int TSdlWindow::Width() const { return owner_.Width(); }

@@ -21,11 +21,6 @@ class TSdlWindow {
     };
     TSdlWindow(TWindow& owner, Options options);
 
-    // Whether the renderer draws on the processor (false without a renderer).
-    bool DrawsInSoftware() const;
-    // Drops the renderer and presents through the window surface from now on.
-    void UseSurface();
-
     SDL_Window* Sdl() const { return window_.get(); }
     std::uint32_t Id() const { return SDL_GetWindowID(window_.get()); }
     bool Shown() const { return shown_; }
