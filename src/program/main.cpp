@@ -11,6 +11,7 @@
 #include "platform/backends/sdl/SdlMusicOutput.h"
 #include "platform/backends/x11/X11EmbedBackend.h"
 #include "platform/system/Errors.h"
+#include "platform/system/MemoryUse.h"
 #include "program/NeededDisplay.h"
 #include "program/ScreenSaver.h"
 
@@ -44,6 +45,7 @@ names another); the preview, the dialog and the daemon modes need X11 (XWayland)
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReturnLargeBlocksAtOnce();
     const std::vector<std::string> args(argv, argv + argc);
     if (args.size() == 2 && (args[1] == "--help" || args[1] == "--version")) {
         std::cout << (args[1] == "--help" ? Usage : "tolvex " TOLVEX_VERSION "\n");
