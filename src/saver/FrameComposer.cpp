@@ -4,7 +4,6 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/pictures/JpegImage.h"
 #include "platform/pictures/SmoothScale.h"
 #include "platform/system/Errors.h"
 #include "platform/text/TextOut.h"
@@ -58,33 +57,35 @@ TPoint LogoOrigin(std::int32_t layout, TSize screen, TSize logo, TPoint stored) 
     }
 }
 
-void ComposeFrame(TImage& image, const TSSFileLocations& settings, TSize screen) {
-    // The picture is decoded and fitted before the frame is taken, so that a decode (a
-    // progressive JPEG's holds all of its coefficients) never shares the memory with it.
-    const TGraphic* graphic = image.Picture.Graphic();
-    TPicturePlacement place{};
-    std::unique_ptr<TBitmap> fitted;
-    if (graphic) {
-        place = PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
-        if (place.Scaled)
-            fitted = SmoothScaled(*graphic, place.Size.Width(), place.Size.Height());
-        else if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(graphic))
-            jpeg->Bitmap();
+TPlacedPicture PlaceOnScreen(const TGraphic* graphic, const TSSFileLocations& settings,
+                             TSize screen) {
+    // A picture with no graphic (a class without a reader) still gets its frame: the
+    // background and the caption.
+    if (!graphic) return {};
+    const TPicturePlacement place =
+        PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
+    const TSize size = place.Size;
+    std::unique_ptr<TBitmap> picture;
+    if (place.Scaled) {
+        picture = SmoothScaled(*graphic, size.Width(), size.Height());
+    } else {
+        picture = std::make_unique<TBitmap>(size.Width(), size.Height());
+        picture->Canvas().Draw(0, 0, *graphic);
     }
+    return {std::move(picture), place.Origin};
+}
 
+// The picture is placed before the frame is taken, so that a decode (a progressive JPEG's
+// holds all of its coefficients) never shares the memory with it.
+std::unique_ptr<TBitmap> FrameAround(const TPlacedPicture& picture,
+                                     const TSSFileLocations& settings, TSize screen) {
     auto frame = std::make_unique<TBitmap>(screen.Width(), screen.Height());
     TCanvas& canvas = frame->Canvas();
     canvas.Brush.Color = settings.Background;
     canvas.FillRect(TRect::At({0, 0}, screen));
-    // A picture with no graphic (a class without a reader) still gets its frame: the
-    // background and the caption.
-    if (graphic) {
-        if (fitted)
-            canvas.CopyRect(TRect::At(place.Origin, place.Size), *fitted,
-                            TRect::At({0, 0}, place.Size));
-        else
-            canvas.Draw(place.Origin.X, place.Origin.Y, *graphic);
-        fitted.reset();
+    if (const TBitmap* bitmap = picture.Bitmap.get()) {
+        const TSize size{bitmap->Width(), bitmap->Height()};
+        canvas.CopyRect(TRect::At(picture.Origin, size), *bitmap, TRect::At({0, 0}, size));
     }
 
     if (!settings.Text.empty()) {
@@ -95,5 +96,10 @@ void ComposeFrame(TImage& image, const TSSFileLocations& settings, TSize screen)
         const TPoint at = CaptionOrigin(screen, TextExtent(canvas.Font, settings.Text));
         TextOut(canvas, at.X, at.Y, settings.Text);
     }
-    image.Picture.SetGraphic(std::move(frame));
+    return frame;
+}
+
+void ComposeFrame(TImage& image, const TSSFileLocations& settings, TSize screen) {
+    const TPlacedPicture picture = PlaceOnScreen(image.Picture.Graphic(), settings, screen);
+    image.Picture.SetGraphic(FrameAround(picture, settings, screen));
 }

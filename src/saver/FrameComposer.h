@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "content/Image.h"
 #include "content/SettingsRecord.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Geometry.h"
 
 // Where a picture of W x H goes on a screen of SW x SH.
@@ -22,6 +24,21 @@ TPoint CaptionOrigin(TSize screen, TSize extent);
 // The logo's top-left corner for `layout` 1..4 (the corners, clockwise from the top left
 // across to the bottom right); any other layout keeps `stored`.
 TPoint LogoOrigin(std::int32_t layout, TSize screen, TSize logo, TPoint stored);
+
+// A picture as the frame shows it: at its display size, and where its top-left corner goes.
+struct TPlacedPicture {
+    std::unique_ptr<TBitmap> Bitmap;  // null for no graphic
+    TPoint Origin;
+};
+
+// The first half of ComposeFrame, where the picture is decoded and scaled; it touches nothing
+// shared, so it may run on any thread.
+TPlacedPicture PlaceOnScreen(const TGraphic* graphic, const TSSFileLocations& settings,
+                             TSize screen);
+
+// The second half: the background, the placed picture and the caption.
+std::unique_ptr<TBitmap> FrameAround(const TPlacedPicture& picture,
+                                     const TSSFileLocations& settings, TSize screen);
 
 // Replaces the image's graphic by a frame of the screen's size: the background colour, the
 // picture placed on it (nothing when it holds no graphic), and the caption along the bottom.

@@ -12,10 +12,15 @@
 #include "platform/system/StaleDirectories.h"
 #include "platform/system/TextCodecs.h"
 #include "saver/FrameComposer.h"
+#include "saver/SaverFrames.h"
 #include "saver/ScreenWindow.h"
 
 TfrmScrn::TfrmScrn(std::string programFile)
-    : SlideView(this), mpSaver(this), TimerFlash(this), programFile_(std::move(programFile)) {
+    : TFirstPicture(programFile),
+      SlideView(this),
+      mpSaver(this),
+      TimerFlash(this),
+      programFile_(std::move(programFile)) {
     // The design size and place, replaced at start-up.
     SetColor(clBtnFace);
     SetBounds((ScreenWidth() - 242) / 2, (ScreenHeight() - 116) / 2, 242, 116);
@@ -78,7 +83,11 @@ void TfrmScrn::StartUp() {
     StartMusic();
     file.reset();
     CoverScreen();
-    if (Settings->lRandomPic) pictures_.ShufflePictures();
+    // A shuffled list knows its first picture only now, after the music's draws.
+    if (Settings->lRandomPic) {
+        pictures_.ShufflePictures();
+        DecodeAhead();
+    }
     Starting = false;
 }
 
@@ -95,6 +104,15 @@ void TfrmScrn::LoadContent(TContentFile& file) {
     pictures_ = TPictureSequence(std::move(offsets), Settings->lRandomPic);
     styles_ = TStyleChooser(std::move(effects), Settings->lRandomStyle);
     music_ = TMusicQueue(Settings->SndCount(), SoundRandomOf(Settings->SoundRandom));
+    if (early_ && !FrameSource) {
+        ahead_ = std::move(early_);
+    } else {
+        if (!FrameSource) FrameSource = std::make_shared<TSaverFrames>(programFile_, *Settings);
+        ahead_ = std::make_unique<TPictureAhead>(FrameSource);
+    }
+    early_.reset();
+    // The first picture is made while the rest starts.
+    if (!Settings->lRandomPic) DecodeAhead();
 
     SetUpPointer();
     // Sound files, the logo, then flash files.
@@ -165,6 +183,8 @@ void TfrmScrn::FormClose(TObject*) {
 void TfrmScrn::FormDestroy(TObject*) {
     // The player lets go of its piece before the file goes.
     mpSaver.Close();
+    // Never waits for a picture under way: its thread ends on its own.
+    ahead_.reset();
     if (extracted_) RemoveExtractedSounds(*Settings, *extracted_);
     // The flash files go with the directory: nothing of ours stays behind.
     extracted_.reset();

@@ -13,8 +13,10 @@
 #include "platform/media/MediaPlayer.h"
 #include "platform/system/PrivateDirectory.h"
 #include "platform/system/Stream.h"
+#include "saver/FirstPicture.h"
 #include "saver/MouseMoveRule.h"
 #include "saver/MusicQueue.h"
+#include "saver/PictureAhead.h"
 #include "saver/PictureSequence.h"
 #include "saver/StyleChooser.h"
 #include "transition/TransitionImage.h"
@@ -24,7 +26,7 @@ inline constexpr std::uint32_t WM_ENDSHOW = WM_USER + 2;    // $0402
 
 // The saver window: full screen and topmost, showing the pictures of its program file one
 // after another through SlideView, with the logo above them, until an allowed exit.
-class TfrmScrn : public TWindow {
+class TfrmScrn : private TFirstPicture, public TWindow {
   public:
     // `programFile` is the saver file whose content it shows: its own by default.
     explicit TfrmScrn(std::string programFile = OwnExecutablePath());
@@ -41,6 +43,9 @@ class TfrmScrn : public TWindow {
     std::unique_ptr<TImageControl> Logo;
     // Why the show could not start (the file named, then the cause); empty when it did.
     std::string StartFailure;
+    // Where the slides' frames are made, on a worker thread; set before the start-up to
+    // replace the saver file's own (a test's source it can hold back).
+    std::shared_ptr<TFrameSource> FrameSource;
 
     // Where the sound and flash files were extracted to; null until then.
     const TPrivateDirectory* ExtractionDirectory() const { return extracted_.get(); }
@@ -92,6 +97,10 @@ class TfrmScrn : public TWindow {
     // cannot be shown.
     bool TryShowPicture(std::int32_t offset);
     void ReportSkipped(std::int32_t offset, const std::exception& e);
+    // Starts making the frame of the picture the next step shows, where that is known now.
+    void DecodeAhead();
+    // Closed or told to end: a step still waiting for its picture gives up.
+    bool ShowEnding() const;
     // The background with the caption, when no picture of the list can be shown.
     void ShowEmptyFrame();
     void SetUpLogo(const TImage& stored);
@@ -102,6 +111,7 @@ class TfrmScrn : public TWindow {
     TStyleChooser styles_;
     TMusicQueue music_;
     TMouseMoveRule mouseRule_;
+    std::unique_ptr<TPictureAhead> ahead_;
     // The pictures already reported as failing.
     std::set<std::int32_t> reported_;
     bool showingEmpty_ = false;

@@ -2,7 +2,6 @@
 // ShowTimer, which is armed again only once the step's transition has ended.
 #include <iostream>
 
-#include "content/ContentFile.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
 #include "platform/system/TextCodecs.h"
@@ -29,27 +28,38 @@ void TfrmScrn::ShowNextPicture(TObject*) {
     // A picture that cannot be shown gives its turn to the next one at once; after one
     // round with none shown the empty frame stands, and the timer tries again.
     bool shown = false;
-    for (std::int32_t tried = 0; tried < pictures_.Count() && !shown; ++tried) {
+    for (std::int32_t tried = 0; tried < pictures_.Count() && !shown && !ShowEnding(); ++tried) {
         shown = TryShowPicture(pictures_.Take());
-        if (!shown) pictures_.Advance();
+        if (!shown && !ShowEnding()) pictures_.Advance();
     }
+    if (!shown && ShowEnding()) return;
     if (!shown) ShowEmptyFrame();
     Application.ProcessMessages();
     if (shown) pictures_.Advance();
+    DecodeAhead();
 }
 
+void TfrmScrn::DecodeAhead() {
+    if (ShowEnding()) return;
+    if (const auto next = pictures_.Next()) ahead_->Request(*next, ScreenSize());
+}
+
+bool TfrmScrn::ShowEnding() const { return Application.Terminated() || !Visible(); }
+
 bool TfrmScrn::TryShowPicture(std::int32_t offset) {
-    std::unique_ptr<TImage> image;
+    // Made on the worker, most often while the previous picture stood; the loop keeps
+    // serving input while it is still being made.
+    std::optional<TAheadFrame> made =
+        ahead_->Take(offset, ScreenSize(), [this] { return ShowEnding(); });
+    if (!made) return false;
     try {
-        image = TContentFile(programFile_).ReadImageAt(offset);
-        if (SlideView.Busy()) SlideView.Stop();
-        ComposeFrame(*image, *Settings, ScreenSize());
+        if (made->Error) std::rethrow_exception(made->Error);
     } catch (const std::exception& e) {
         ReportSkipped(offset, e);
         return false;
     }
-    SlideView.Picture().SetGraphic(image->Picture.TakeGraphic());
-    image.reset();
+    if (SlideView.Busy()) SlideView.Stop();
+    SlideView.Picture().SetGraphic(std::move(made->Frame));
     showingEmpty_ = false;
 
     SlideView.SetStyle(styles_.Choose());

@@ -33,12 +33,14 @@ std::unique_ptr<TTempFile> MakeSaverFile(const std::vector<std::string>& picture
 }
 
 SaverRun::SaverRun(const std::string& file, TSize screen,
-                   const std::function<void(THeadlessBackend&)>& prepare) {
+                   const std::function<void(THeadlessBackend&)>& prepare,
+                   const std::function<void(TfrmScrn&)>& setUp) {
     app.Backend().Screen = screen;
     if (prepare) prepare(app.Backend());
     ticker.SetInterval(10);
     SaverMode = smSaver;
     form = std::make_unique<TfrmScrn>(file);
+    if (setUp) setUp(*form);
     Application.SetMainForm(form.get());
     form->Show();
     Application.ProcessMessages();

@@ -21,9 +21,10 @@ std::unique_ptr<TTempFile> MakeSaverFile(const std::vector<std::string>& picture
 
 // A headless screen of 64 x 48 with a saver window on `file`, shown and started.
 struct SaverRun {
-    // `prepare` sets the back end up before the window starts.
+    // `prepare` sets the back end up, and `setUp` the window, before the window starts.
     explicit SaverRun(const std::string& file, TSize screen = {64, 48},
-                      const std::function<void(THeadlessBackend&)>& prepare = {});
+                      const std::function<void(THeadlessBackend&)>& prepare = {},
+                      const std::function<void(TfrmScrn&)>& setUp = {});
     ~SaverRun();
 
     // Runs the loop until `done` or `limit` passes of it.
