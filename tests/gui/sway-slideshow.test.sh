@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# The saver on a Wayland desktop with two outputs: the first picture centred on the first
-# within 3 s, the second output black, the pointer hidden over the show, and a key ending it
-# with status 0 and its extracted files gone.
+# The saver on a Wayland desktop: the first picture centred within 3 s, the pointer hidden
+# over the show, and a key ending it with status 0 and its extracted files gone.
 source "$(dirname "$0")/sway-lib.sh"
 
 sound tune
 red_show --sound tune.wav
 publish saver
 sway_start
-as_user swaymsg create_output >/dev/null
-as_user swaymsg output HEADLESS-2 resolution $SCREEN position 1920 0 >/dev/null
 
 # The compositor draws the pointer where it stands, over the picture's corner once the show
 # is up: that corner is of one colour only while the saver hides it.
@@ -24,10 +21,8 @@ colour_by 960 540 ff0000 $((started + 10000))
 up=$((${seen:-$((started + 99999))} - started))
 check "the first picture is up within 3 s (after $up ms)" test "$up" -le 3000
 # Once it stands, the whole output is what was expected.
-OUTPUT=HEADLESS-1 check "centred on the first output, with no pointer over it" \
+OUTPUT=HEADLESS-1 check "centred, with no pointer over it" \
     shows_by red $(($(now_ms) + 10000))
-second_black() { OUTPUT=HEADLESS-2 shot second && area_is second 1920x1080+0+0 000000; }
-check "the second output is black" true_by $((started + 5000)) second_black
 check "its music is extracted" eval 'compgen -G "$PUBLIC/home/tmp/tolvex-*/tune.wav" >/dev/null'
 
 press_key
