@@ -2,10 +2,8 @@
 # The saver on a Wayland desktop with two outputs: the first picture centred on the first
 # within 3 s and the second output black.
 source "$(dirname "$0")/sway-lib.sh"
-# A known fault: in some runs the show's window stands 1 x 1 on the first output (sway's
-# tree), which stays black. Run with TOLVEX_KNOWN_FAULTS=1 while mending it.
-[ -n "${TOLVEX_KNOWN_FAULTS:-}" ] ||
-    skip "the show's window is sometimes 1 x 1 on the first of two outputs (known fault)"
+# Started right after the second output comes, the show once stood 1 x 1 (the size its
+# window was made with) on a black first output, every time.
 
 red_show
 publish saver

@@ -120,7 +120,8 @@ void TSdlBackend::WindowCreated(TWindow& window) {
     try {
         made = std::make_unique<TSdlWindow>(
             window,
-            TSdlWindow::Options{.ThroughSurface = *throughSurface_, .FullScreenCovers = !x11});
+            TSdlWindow::Options{
+                .ThroughSurface = *throughSurface_, .FullScreenCovers = !x11, .Resizable = !x11});
     } catch (const Exception& e) {
         // SDL opens these at run time, so a missing one shows only here.
         if (driver_ != "wayland") throw;

@@ -62,7 +62,8 @@ TSdlWindow::TSdlWindow(TWindow& owner, Options options)
     : owner_(owner),
       window_(
           SdlCheck(SDL_CreateWindow("Tolvex", owner.Left(), owner.Top(), std::max(owner.Width(), 1),
-                                    std::max(owner.Height(), 1), kWindowFlags),
+                                    std::max(owner.Height(), 1),
+                                    kWindowFlags | (options.Resizable ? SDL_WINDOW_RESIZABLE : 0)),
                    "SDL_CreateWindow")),
       options_(options) {
     // Made at once: a GL renderer makes the window anew, losing its place.

@@ -18,6 +18,10 @@ class TSdlWindow {
     struct Options {
         bool ThroughSurface = false;    // present through the window surface, no renderer
         bool FullScreenCovers = false;  // covers ask for their display (Wayland places nothing)
+        // SDL's Wayland window, when not resizable, falls back to the size it was made with
+        // whenever the compositor leaves the size to it (as sway does once a second output
+        // comes), whatever size was asked later: a full-screen show then stood 1 x 1.
+        bool Resizable = false;
     };
     TSdlWindow(TWindow& owner, Options options);
 
