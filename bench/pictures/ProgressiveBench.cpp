@@ -29,16 +29,15 @@ const std::string& ProgressivePhoto() {
     return bytes;
 }
 
-// What the saver's composer does with it: fitted while decoding, then laid on the frame.
+// What the saver's composer does with it: a frame in the background colour, and the picture
+// fitted onto it while it decodes.
 void DecodeAndComposeOnce(const std::string& bytes) {
     const TJPEGImage jpeg(bytes);
-    const int height = kScreenWidth * jpeg.Height() / jpeg.Width();
-    auto fitted = SmoothScaled(jpeg, kScreenWidth, height);
+    const int width = kScreenHeight * jpeg.Width() / jpeg.Height();  // a 3:2 photo on 16:9
     TBitmap frame(kScreenWidth, kScreenHeight);
     frame.Canvas().FillRect({0, 0, kScreenWidth, kScreenHeight});
-    const int top = (kScreenHeight - height) / 2;
-    frame.Canvas().CopyRect({0, top, kScreenWidth, top + height}, *fitted,
-                            {0, 0, kScreenWidth, height});
+    const int left = (kScreenWidth - width) / 2;
+    SmoothScaleInto(jpeg, frame, {left, 0, left + width, kScreenHeight});
     benchmark::DoNotOptimize(frame.ScanLine(0));
 }
 

@@ -57,49 +57,42 @@ TPoint LogoOrigin(std::int32_t layout, TSize screen, TSize logo, TPoint stored) 
     }
 }
 
-TPlacedPicture PlaceOnScreen(const TGraphic* graphic, const TSSFileLocations& settings,
-                             TSize screen) {
-    // A picture with no graphic (a class without a reader) still gets its frame: the
-    // background and the caption.
-    if (!graphic) return {};
-    const TPicturePlacement place =
-        PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
-    const TSize size = place.Size;
-    std::unique_ptr<TBitmap> picture;
-    if (place.Scaled) {
-        picture = SmoothScaled(*graphic, size.Width(), size.Height());
-    } else {
-        picture = std::make_unique<TBitmap>(size.Width(), size.Height());
-        picture->Canvas().Draw(0, 0, *graphic);
-    }
-    return {std::move(picture), place.Origin};
-}
-
-// The picture is placed before the frame is taken, so that a decode (a progressive JPEG's
-// holds all of its coefficients) never shares the memory with it.
-std::unique_ptr<TBitmap> FrameAround(const TPlacedPicture& picture,
-                                     const TSSFileLocations& settings, TSize screen) {
+std::unique_ptr<TBitmap> BlankFrame(const TSSFileLocations& settings, TSize screen) {
     auto frame = std::make_unique<TBitmap>(screen.Width(), screen.Height());
-    TCanvas& canvas = frame->Canvas();
-    canvas.Brush.Color = settings.Background;
-    canvas.FillRect(TRect::At({0, 0}, screen));
-    if (const TBitmap* bitmap = picture.Bitmap.get()) {
-        const TSize size{bitmap->Width(), bitmap->Height()};
-        canvas.CopyRect(TRect::At(picture.Origin, size), *bitmap, TRect::At({0, 0}, size));
-    }
-
-    if (!settings.Text.empty()) {
-        // Only the size, colour and name of the caption font count; style stays plain.
-        canvas.Font.SetSize(settings.TextFont.Size());
-        canvas.Font.Color = settings.TextFont.Color;
-        canvas.Font.Name = settings.TextFont.Name;
-        const TPoint at = CaptionOrigin(screen, TextExtent(canvas.Font, settings.Text));
-        TextOut(canvas, at.X, at.Y, settings.Text);
-    }
+    frame->Canvas().Brush.Color = settings.Background;
+    frame->Canvas().FillRect(TRect::At({0, 0}, screen));
     return frame;
 }
 
+void DrawPicture(const TGraphic* graphic, const TSSFileLocations& settings, TBitmap& frame) {
+    // A picture with no graphic (a class without a reader) still gets its frame: the
+    // background and the caption.
+    if (!graphic) return;
+    const TSize screen{frame.Width(), frame.Height()};
+    const TPicturePlacement place =
+        PlacePicture({graphic->Width(), graphic->Height()}, screen, settings.lStretch);
+    const TRect area = TRect::At(place.Origin, place.Size);
+    if (place.Scaled) return SmoothScaleInto(*graphic, frame, area);
+    TBitmap own(place.Size.Width(), place.Size.Height());
+    own.Canvas().Draw(0, 0, *graphic);
+    frame.Canvas().CopyRect(area, own, TRect::At({0, 0}, place.Size));
+}
+
+void DrawCaption(const TSSFileLocations& settings, TBitmap& frame) {
+    if (settings.Text.empty()) return;
+    TCanvas& canvas = frame.Canvas();
+    // Only the size, colour and name of the caption font count; style stays plain.
+    canvas.Font.SetSize(settings.TextFont.Size());
+    canvas.Font.Color = settings.TextFont.Color;
+    canvas.Font.Name = settings.TextFont.Name;
+    const TSize screen{frame.Width(), frame.Height()};
+    const TPoint at = CaptionOrigin(screen, TextExtent(canvas.Font, settings.Text));
+    TextOut(canvas, at.X, at.Y, settings.Text);
+}
+
 void ComposeFrame(TImage& image, const TSSFileLocations& settings, TSize screen) {
-    const TPlacedPicture picture = PlaceOnScreen(image.Picture.Graphic(), settings, screen);
-    image.Picture.SetGraphic(FrameAround(picture, settings, screen));
+    std::unique_ptr<TBitmap> frame = BlankFrame(settings, screen);
+    DrawPicture(image.Picture.Graphic(), settings, *frame);
+    DrawCaption(settings, *frame);
+    image.Picture.SetGraphic(std::move(frame));
 }

@@ -25,20 +25,15 @@ TPoint CaptionOrigin(TSize screen, TSize extent);
 // across to the bottom right); any other layout keeps `stored`.
 TPoint LogoOrigin(std::int32_t layout, TSize screen, TSize logo, TPoint stored);
 
-// A picture as the frame shows it: at its display size, and where its top-left corner goes.
-struct TPlacedPicture {
-    std::unique_ptr<TBitmap> Bitmap;  // null for no graphic
-    TPoint Origin;
-};
+// A frame of the screen's size in the background colour.
+std::unique_ptr<TBitmap> BlankFrame(const TSSFileLocations& settings, TSize screen);
 
-// The first half of ComposeFrame, where the picture is decoded and scaled; it touches nothing
-// shared, so it may run on any thread.
-TPlacedPicture PlaceOnScreen(const TGraphic* graphic, const TSSFileLocations& settings,
-                             TSize screen);
+// The graphic placed on the frame, decoded and scaled straight onto it (a JPEG a few rows at
+// a time); null draws nothing. It touches nothing shared, so it may run on any thread.
+void DrawPicture(const TGraphic* graphic, const TSSFileLocations& settings, TBitmap& frame);
 
-// The second half: the background, the placed picture and the caption.
-std::unique_ptr<TBitmap> FrameAround(const TPlacedPicture& picture,
-                                     const TSSFileLocations& settings, TSize screen);
+// The caption along the bottom; goes through the font cache.
+void DrawCaption(const TSSFileLocations& settings, TBitmap& frame);
 
 // Replaces the image's graphic by a frame of the screen's size: the background colour, the
 // picture placed on it (nothing when it holds no graphic), and the caption along the bottom.

@@ -19,9 +19,9 @@ std::unique_ptr<TGraphic> TSaverFrames::Frame(std::int32_t offset, TSize screen,
     // touch only this picture; the caption goes through the font cache.
     std::unique_ptr<TImage> image;
     Through(gate, [&] { image = TContentFile(programFile_).ReadImageAt(offset); });
-    TPlacedPicture picture = PlaceOnScreen(image->Picture.Graphic(), settings_, screen);
+    std::unique_ptr<TBitmap> frame = BlankFrame(settings_, screen);
+    DrawPicture(image->Picture.Graphic(), settings_, *frame);
     image.reset();
-    std::unique_ptr<TGraphic> frame;
-    Through(gate, [&] { frame = FrameAround(picture, settings_, screen); });
+    Through(gate, [&] { DrawCaption(settings_, *frame); });
     return frame;
 }

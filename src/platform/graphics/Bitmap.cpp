@@ -21,22 +21,23 @@ void TBitmap::SetSize(int width, int height) {
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
     const std::ptrdiff_t stride = StrideFor(width);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride * height));
+    decltype(pixels_) pixels(static_cast<std::size_t>(stride * height));
 
     const TColor fill = ColorToRGB(canvas_->Brush.Color);
     const std::uint8_t bgr[3] = {static_cast<std::uint8_t>(fill >> 16),
                                  static_cast<std::uint8_t>(fill >> 8),
                                  static_cast<std::uint8_t>(fill)};
+    // One row of the brush colour, padding zero, copied into every row: a single pass
+    // over memory that is new.
+    std::vector<std::uint8_t> filled(static_cast<std::size_t>(stride), 0);
+    for (int x = 0; x < width; ++x) std::memcpy(filled.data() + 3 * x, bgr, 3);
     const int keepW = std::min(width, width_);
     const int keepH = std::min(height, height_);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = pixels.data() + y * stride;
-        int x = 0;
-        if (y < keepH) {
-            std::memcpy(row, ScanLine(y), static_cast<std::size_t>(keepW) * 3);
-            x = keepW;
-        }
-        for (; x < width; ++x) std::memcpy(row + 3 * x, bgr, 3);
+        const std::size_t kept = y < keepH ? static_cast<std::size_t>(keepW) * 3 : 0;
+        if (kept > 0) std::memcpy(row, ScanLine(y), kept);
+        std::memcpy(row + kept, filled.data() + kept, static_cast<std::size_t>(stride) - kept);
     }
     width_ = width;
     height_ = height;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/graphics/Graphic.h"
+#include "platform/graphics/PixelMemory.h"
 
 // A pixel store: rows of 3 bytes per pixel in blue, green, red order, each row starting
 // `Stride()` bytes after the previous one. Every bitmap is 24 bits per pixel.
@@ -39,6 +40,6 @@ class TBitmap final : public TGraphic {
     int width_ = 0;
     int height_ = 0;
     std::ptrdiff_t stride_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t, TPixelAllocator<std::uint8_t>> pixels_;
     std::unique_ptr<TCanvas> canvas_;
 };

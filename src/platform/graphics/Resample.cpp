@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/ResampleRows.h"
+#include "platform/system/Errors.h"
 
 namespace {
 
@@ -80,24 +81,21 @@ AxisWeights WeighAxis(int from, int to) {
 // and memory stays at two rows however many source rows one output row sums.
 class FilteredRows {
   public:
-    FilteredRows(const TBitmap& src, const AxisWeights& across)
-        : src_(src),
-          across_(across, src.Width()),
-          n_(across.First.size() * kMidValues),
-          rows_(2 * n_) {}
+    FilteredRows(int width, const TSourceRow& src, const AxisWeights& across)
+        : src_(src), across_(across, width), n_(across.First.size() * kMidValues), rows_(2 * n_) {}
 
     const std::int16_t* Row(int y) {
         const int slot = y % 2;
         std::int16_t* row = rows_.data() + n_ * slot;
         if (held_[slot] != y) {
-            across_.Run(src_.ScanLine(y), row);
+            across_.Run(src_(y), row);
             held_[slot] = y;
         }
         return row;
     }
 
   private:
-    const TBitmap& src_;
+    const TSourceRow& src_;
     AcrossFilter across_;
     std::size_t n_;
     std::vector<std::int16_t> rows_;
@@ -107,16 +105,25 @@ class FilteredRows {
 }  // namespace
 
 void Resample(const TBitmap& src, TBitmap& dst) {
-    const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
+    if (src.Width() <= 0 || src.Height() <= 0) return;
+    ResampleInto(
+        {src.Width(), src.Height()}, [&](int y) { return src.ScanLine(y); }, dst,
+        TRect::At({0, 0}, {dst.Width(), dst.Height()}));
+}
+
+void ResampleInto(TSize from, const TSourceRow& row, TBitmap& dst, const TRect& area) {
+    const int sw = from.Width(), sh = from.Height(), dw = area.Width(), dh = area.Height();
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    if (area.Left < 0 || area.Top < 0 || area.Right > dst.Width() || area.Bottom > dst.Height())
+        throw Exception("Resample: the area lies outside the bitmap");
+    const auto out = [&](int y) { return dst.ScanLine(area.Top + y) + 3 * area.Left; };
     if (sw == dw && sh == dh) {
-        for (int y = 0; y < dh; ++y)
-            std::memcpy(dst.ScanLine(y), src.ScanLine(y), std::size_t(dw) * 3);
+        for (int y = 0; y < dh; ++y) std::memcpy(out(y), row(y), std::size_t(dw) * 3);
         return;
     }
     const AxisWeights across = WeighAxis(sw, dw), down = WeighAxis(sh, dh);
     const std::size_t n = std::size_t(dw) * kMidValues;
-    FilteredRows rows(src, across);
+    FilteredRows rows(sw, row, across);
     std::vector<std::int32_t> sums(n);
     const std::int16_t* weights = down.Weights.data();
     for (int y = 0; y < dh; ++y, weights += down.Taps) {
@@ -124,6 +131,6 @@ void Resample(const TBitmap& src, TBitmap& dst) {
         for (int k = 0; k < down.Taps; ++k)
             if (weights[k] != 0)
                 AddFilteredRow(sums.data(), rows.Row(down.First[y] + k), weights[k], n);
-        FinishRow(sums.data(), dst.ScanLine(y), std::size_t(dw));
+        FinishRow(sums.data(), out(y), std::size_t(dw));
     }
 }

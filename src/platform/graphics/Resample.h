@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Geometry.h"
 
 // Scales the whole of `src` onto the whole of `dst`, which already has the size wanted. Each
 // axis on its own: where it shrinks, an output pixel is the mean of the source area it covers,
@@ -8,3 +12,10 @@
 // picture); an axis of equal size is copied. An empty `src` leaves `dst` as it is. Runs the
 // path of the SIMD level in force.
 void Resample(const TBitmap& src, TBitmap& dst);
+
+// Source row y of 3 bytes a pixel; the pointer holds until the next call.
+using TSourceRow = std::function<const std::uint8_t*(int y)>;
+
+// The same onto `area` of `dst` (inside it), from a source of `from` whose rows are asked
+// for in rising order, each at most once, so that a decoder can hand them out as it goes.
+void ResampleInto(TSize from, const TSourceRow& row, TBitmap& dst, const TRect& area);

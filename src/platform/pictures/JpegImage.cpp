@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/Resample.h"
+#include "platform/pictures/PackedCoefficients.h"
 #include "platform/pictures/PictureLimit.h"
 #include "platform/system/Errors.h"
 
@@ -24,15 +26,16 @@ namespace {
 
 // Progressive pictures keep every coefficient of the whole picture, at full size whatever
 // the scale: about 3 bytes a pixel, 6 without chroma subsampling. Up to some 90 (or 40)
-// megapixels decode; beyond, libjpeg refuses, however little data the file holds.
+// megapixels decode; beyond, libjpeg refuses, however little data the file holds. Decodes
+// for pixels keep them packed, but refuse the same pictures.
 constexpr long kMaxLibjpegMemory = 256L << 20;
 // Smaller scales libjpeg-turbo decodes directly, largest first.
 constexpr unsigned kScaleDenominators[] = {1, 2, 4, 8};
 // Each progressive scan costs a pass over the whole picture; real files use about ten.
 constexpr int kMaxScans = 1000;
 
-// A progressive decode holds the coefficients of the whole picture at full size (some 45 MB at
-// 15 megapixels): one at a time keeps two of them from adding up.
+// A progressive decode holds the coefficients of the whole picture (packed, some 15 to 25 MB
+// at 18 megapixels): one at a time keeps two of them from adding up.
 std::mutex progressiveTurn;
 
 struct ErrorManager {
@@ -95,7 +98,8 @@ class JpegSession {
 class Decompressor : public JpegSession<jpeg_decompress_struct, jpeg_destroy_decompress> {
   public:
     // Creates the decompressor and reads the header of `bytes` (kept alive by the caller).
-    // `keepMarkers`: the comment and application markers are kept for copying.
+    // `keepMarkers`: the comment and application markers are kept for copying, and the
+    // coefficients whole for a compressor to read; otherwise they are packed.
     explicit Decompressor(std::string_view bytes, bool keepMarkers = false) {
         jpeg_decompress_struct* info = Info();
         progress_.progress_monitor = LimitScans;
@@ -111,6 +115,9 @@ class Decompressor : public JpegSession<jpeg_decompress_struct, jpeg_destroy_dec
                          static_cast<unsigned long>(bytes.size()));
             jpeg_read_header(info, TRUE);
         });
+        // A compressor reads the arrays through its own memory manager, which knows only
+        // libjpeg's.
+        if (!keepMarkers) packed_ = std::make_unique<TPackedCoefficients>(info, kMaxLibjpegMemory);
         ChooseScale(1);
     }
 
@@ -130,6 +137,7 @@ class Decompressor : public JpegSession<jpeg_decompress_struct, jpeg_destroy_dec
 
   private:
     jpeg_progress_mgr progress_{};
+    std::unique_ptr<TPackedCoefficients> packed_;
 };
 
 using Compressor = JpegSession<jpeg_compress_struct, jpeg_destroy_compress>;
@@ -220,11 +228,18 @@ class StringDestination {
     std::string bytes_;
 };
 
-std::unique_ptr<TBitmap> Decode(Decompressor& jpeg) {
+// Starts the decode; true for a picture of inks, whose rows come as CMYK.
+bool Start(Decompressor& jpeg) {
     jpeg_decompress_struct* info = jpeg.Info();
     const bool ink = IsInkColorSpace(info->jpeg_color_space);
     info->out_color_space = ink ? JCS_CMYK : JCS_EXT_BGR;
     jpeg.Run([&] { jpeg_start_decompress(info); });
+    return ink;
+}
+
+std::unique_ptr<TBitmap> Decode(Decompressor& jpeg) {
+    jpeg_decompress_struct* info = jpeg.Info();
+    const bool ink = Start(jpeg);
 
     auto bitmap = std::make_unique<TBitmap>(static_cast<int>(info->output_width),
                                             static_cast<int>(info->output_height));
@@ -238,13 +253,18 @@ std::unique_ptr<TBitmap> Decode(Decompressor& jpeg) {
 }
 
 // Decodes at the scale `choose` sets, a progressive picture only in its turn.
-template <class ChooseScale>
-std::unique_ptr<TBitmap> DecodeInTurn(std::string_view bytes, ChooseScale choose) {
+template <class Work>
+auto DecodeInTurn(std::string_view bytes, Work work) {
     std::unique_lock<std::mutex> turn;  // outlives the decompressor and its coefficients
     Decompressor jpeg(bytes);
     if (jpeg.Info()->progressive_mode) turn = TakeProgressiveTurn();
-    choose(jpeg);
-    return Decode(jpeg);
+    return work(jpeg);
+}
+
+void ChooseScaleCovering(Decompressor& jpeg, int width, int height) {
+    const jpeg_decompress_struct* info = jpeg.Info();
+    jpeg.ChooseScale(JpegScaleCovering(static_cast<int>(info->image_width),
+                                       static_cast<int>(info->image_height), width, height));
 }
 
 }  // namespace
@@ -262,15 +282,34 @@ std::unique_lock<std::mutex> TakeProgressiveTurn() {
     return std::unique_lock<std::mutex>(progressiveTurn);
 }
 
-std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes) {
-    return DecodeInTurn(bytes, [](Decompressor&) {});
-}
+std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes) { return DecodeInTurn(bytes, Decode); }
 
 std::unique_ptr<TBitmap> DecodeJpegCovering(std::string_view bytes, int width, int height) {
     return DecodeInTurn(bytes, [&](Decompressor& jpeg) {
-        const jpeg_decompress_struct* info = jpeg.Info();
-        jpeg.ChooseScale(JpegScaleCovering(static_cast<int>(info->image_width),
-                                           static_cast<int>(info->image_height), width, height));
+        ChooseScaleCovering(jpeg, width, height);
+        return Decode(jpeg);
+    });
+}
+
+void DecodeJpegInto(std::string_view bytes, TBitmap& target, const TRect& area) {
+    DecodeInTurn(bytes, [&](Decompressor& jpeg) {
+        ChooseScaleCovering(jpeg, area.Width(), area.Height());
+        jpeg_decompress_struct* info = jpeg.Info();
+        const bool ink = Start(jpeg);
+        const int width = static_cast<int>(info->output_width);
+        std::vector<std::uint8_t> read(std::size_t(width) * (ink ? 4 : 3));
+        std::vector<std::uint8_t> bgr(ink ? std::size_t(width) * 3 : 0);
+        int next = 0;  // the row libjpeg hands out next
+        const auto row = [&](int y) -> const std::uint8_t* {
+            if (y < next - 1) throw Exception("JPEG rows asked for out of order");
+            for (; next <= y; ++next) {
+                JSAMPROW into = read.data();
+                jpeg.Run([&] { jpeg_read_scanlines(info, &into, 1); });
+                if (ink) CmykRowToBgr(read.data(), bgr.data(), width);
+            }
+            return ink ? bgr.data() : read.data();
+        };
+        ResampleInto({width, static_cast<int>(info->output_height)}, row, target, area);
     });
 }
 

@@ -58,6 +58,11 @@ unsigned JpegScaleCovering(int imageWidth, int imageHeight, int width, int heigh
 // the pixel limit: a picture about to be shrunk to width x height need not be decoded whole.
 std::unique_ptr<TBitmap> DecodeJpegCovering(std::string_view bytes, int width, int height);
 
+// The picture fitted onto `area` of `target` through ResampleInto, decoded at the scale
+// DecodeJpegCovering takes and handed over a row at a time: no bitmap of the decoded picture
+// is ever made. Damaged data throws as DecodeJpeg does, with `area` part drawn.
+void DecodeJpegInto(std::string_view bytes, TBitmap& target, const TRect& area);
+
 // Progressive pictures decode one at a time, in the turn this hands out: their decode holds
 // every coefficient of the picture (about 3 bytes a pixel). Holding it keeps them waiting.
 std::unique_lock<std::mutex> TakeProgressiveTurn();

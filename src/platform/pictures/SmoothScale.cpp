@@ -9,10 +9,9 @@
 
 namespace {
 
-std::unique_ptr<TBitmap> ResampledTo(const TBitmap& source, int width, int height) {
-    auto scaled = std::make_unique<TBitmap>(width, height);
-    Resample(source, *scaled);
-    return scaled;
+void ResampleBitmapInto(const TBitmap& source, TBitmap& target, const TRect& area) {
+    ResampleInto(
+        {source.Width(), source.Height()}, [&](int y) { return source.ScanLine(y); }, target, area);
 }
 
 }  // namespace
@@ -20,14 +19,18 @@ std::unique_ptr<TBitmap> ResampledTo(const TBitmap& source, int width, int heigh
 std::unique_ptr<TBitmap> SmoothScaled(const TGraphic& graphic, int width, int height) {
     if (width <= 0 || height <= 0) return std::make_unique<TBitmap>();
     CheckPictureSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    auto scaled = std::make_unique<TBitmap>(width, height);
+    SmoothScaleInto(graphic, *scaled, {0, 0, width, height});
+    return scaled;
+}
+
+void SmoothScaleInto(const TGraphic& graphic, TBitmap& target, const TRect& area) {
+    if (area.Width() <= 0 || area.Height() <= 0) return;
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic))
-        return ResampledTo(*bitmap, width, height);
-    if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(&graphic); jpeg && !jpeg->Empty()) {
-        std::unique_ptr<TBitmap> decoded = DecodeJpegCovering(jpeg->Data(), width, height);
-        if (decoded->Width() == width && decoded->Height() == height) return decoded;
-        return ResampledTo(*decoded, width, height);
-    }
+        return ResampleBitmapInto(*bitmap, target, area);
+    if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(&graphic); jpeg && !jpeg->Empty())
+        return DecodeJpegInto(jpeg->Data(), target, area);
     TBitmap own(graphic.Width(), graphic.Height());
     own.Canvas().Draw(0, 0, graphic);
-    return ResampledTo(own, width, height);
+    ResampleBitmapInto(own, target, area);
 }

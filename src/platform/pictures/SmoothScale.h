@@ -10,3 +10,6 @@
 // or less gives an empty bitmap; a size over the pixel limit (PictureLimit.h) and damaged JPEG
 // data throw EInvalidGraphic.
 std::unique_ptr<TBitmap> SmoothScaled(const TGraphic& graphic, int width, int height);
+
+// The same onto `area` of `target`, which lies inside it.
+void SmoothScaleInto(const TGraphic& graphic, TBitmap& target, const TRect& area);

@@ -161,6 +161,27 @@ TEST(BitmapSetSize, KeepsTheTopLeftAndFillsNewAreasWithTheBrush) {
                 << x << "," << y;
 }
 
+// Screen-sized stores live in a mapping of their own: growing into one, growing it and
+// copying it keep and fill the same way, padding included.
+TEST(BitmapSetSize, ScreenSizedStoresKeepAndFillAlike) {
+    auto b = PatternBitmap(4, 3, 2);
+    b->Canvas().Brush.Color = 0x102030;
+    for (const int width : {1501, 1703}) {
+        b->SetSize(width, 1000);  // over 4 MB
+        ASSERT_EQ(b->Stride(), (width * 3 + 3) / 4 * 4);
+        for (const auto& [x, y] : {std::pair{0, 0}, {3, 2}, {4, 0}, {0, 3}, {width - 1, 999}})
+            EXPECT_EQ(PixelAt(*b, x, y), x < 4 && y < 3 ? Tagged(2, x, y) : 0x302010u)
+                << x << "," << y;
+        const std::uint8_t* end = b->ScanLine(999) + 3 * width;
+        EXPECT_EQ(
+            std::count(end, static_cast<const std::uint8_t*>(b->ScanLine(999) + b->Stride()), 0),
+            b->Stride() - 3 * width);
+    }
+    TBitmap copy;
+    copy.Assign(*b);
+    EXPECT_TRUE(std::equal(b->ScanLine(0), b->ScanLine(999) + b->Stride(), copy.ScanLine(0)));
+}
+
 TEST(CanvasLock, HeldLockKeepsOtherThreadsOut) {
     TBitmap b(2, 2);
     TCanvas& c = b.Canvas();

@@ -157,6 +157,42 @@ TEST(Resample, NoisePicturesMatchTheRealValuedFilter) {
     }
 }
 
+// A decoder hands its rows out once and in order: every row the filter reads comes after the
+// last one it read, and the result lands in the area alone, as Resample would make it.
+TEST(Resample, IntoAnAreaReadsEachSourceRowOnceInOrder) {
+    const int sizes[][4] = {{37, 23, 16, 41}, {13, 7, 29, 5},   {50, 50, 17, 17},
+                            {9, 31, 9, 12},   {20, 90, 20, 31}, {8, 8, 8, 8}};
+    std::uint32_t seed = 777;
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(testing::Message()
+                     << s[0] << " x " << s[1] << " -> " << s[2] << " x " << s[3]);
+        TBitmap src(s[0], s[1]), alone(s[2], s[3]), target(s[2] + 5, s[3] + 4);
+        for (int y = 0; y < s[1]; ++y)
+            for (int x = 0; x < s[0]; ++x)
+                SetPixel(src, x, y, (seed = seed * 1664525 + 1013904223) >> 8);
+        for (int y = 0; y < target.Height(); ++y)
+            for (int x = 0; x < target.Width(); ++x) SetPixel(target, x, y, 0xABCDEF);
+        Resample(src, alone);
+        std::vector<int> asked;
+        std::vector<std::uint8_t> handed(3 * std::size_t(s[0]));
+        const TSourceRow row = [&](int y) -> const std::uint8_t* {
+            asked.push_back(y);
+            // A buffer of its own, so that a pointer kept too long shows.
+            std::copy_n(src.ScanLine(y), handed.size(), handed.data());
+            return handed.data();
+        };
+        ResampleInto({s[0], s[1]}, row, target, {2, 3, 2 + s[2], 3 + s[3]});
+        EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
+        EXPECT_EQ(std::adjacent_find(asked.begin(), asked.end()), asked.end());
+        for (int y = 0; y < target.Height(); ++y)
+            for (int x = 0; x < target.Width(); ++x) {
+                const bool inside = x >= 2 && x < 2 + s[2] && y >= 3 && y < 3 + s[3];
+                ASSERT_EQ(PixelAt(target, x, y), inside ? PixelAt(alone, x - 2, y - 3) : 0xABCDEFu)
+                    << x << ", " << y;
+            }
+    }
+}
+
 TEST(Resample, EmptySourceLeavesTheTargetAlone) {
     TBitmap src, dst(3, 2);
     SetPixel(dst, 1, 1, 0x123456);

@@ -69,6 +69,33 @@ TEST(SmoothScaled, JpegDecodedSmallLooksLikeTheWholeDecodeResampled) {
     }
 }
 
+// Onto an area of a frame, a row at a time, the pixels are those of the scaled bitmap, and
+// nothing around the area changes.
+TEST(SmoothScaled, IntoAnAreaEqualsTheScaledBitmap) {
+    const auto source = MakePhotoLike(203, 151, 3);
+    for (JpegKind kind :
+         {JpegKind::Colour, JpegKind::Progressive, JpegKind::Grey, JpegKind::Cmyk}) {
+        const TJPEGImage jpeg(MakeJpeg(*source, kind, 90));
+        for (const TSize size : {TSize{60, 45}, TSize{203, 151}, TSize{300, 80}}) {
+            SCOPED_TRACE(testing::Message() << int(kind) << ": " << size.cx << " x " << size.cy);
+            const auto scaled = SmoothScaled(jpeg, size.cx, size.cy);
+            TBitmap frame(size.cx + 7, size.cy + 3);
+            frame.Canvas().Brush.Color = 0x203040;
+            frame.Canvas().FillRect({0, 0, frame.Width(), frame.Height()});
+            TBitmap expected(frame.Width(), frame.Height());
+            expected.Canvas().Draw(0, 0, frame);
+            expected.Canvas().CopyRect({4, 1, 4 + size.cx, 1 + size.cy}, *scaled,
+                                       {0, 0, size.cx, size.cy});
+            SmoothScaleInto(jpeg, frame, {4, 1, 4 + size.cx, 1 + size.cy});
+            EXPECT_EQ(MeanChannelDifference(frame, expected), 0.0);
+            const auto whole = DecodeJpegCovering(jpeg.Data(), size.cx, size.cy);
+            TBitmap reference(size.cx, size.cy);
+            Resample(*whole, reference);
+            EXPECT_EQ(MeanChannelDifference(*scaled, reference), 0.0);
+        }
+    }
+}
+
 // Draws itself pixel by pixel at its own size: 10, 100, 250 in every channel.
 class ThreeGreys final : public TGraphic {
   public:
