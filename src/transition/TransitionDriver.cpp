@@ -33,8 +33,11 @@ void TCustomTransitionImage::Execute() {
 }
 
 void TCustomTransitionImage::PrepareTransition() {
-    // Paints compose only what they repaint; the capture below wants all of it.
-    ComposePaintBuffer();
+    // What the control shows now, composed whole (paints compose only what they repaint);
+    // made for the capture alone, so that no screen-sized buffer stays between transitions.
+    const TRect shownRect = ClientRect();
+    auto shown = std::make_shared<TBitmap>(shownRect.Width(), shownRect.Height());
+    ComposeOn(shown->Canvas(), {0, 0});  // nobody else knows this bitmap yet
     frameMemory_.Reset();
     TBitmap& screen = *screenBitmap_;
     screen.Canvas().Brush.Color = Color();
@@ -44,13 +47,19 @@ void TCustomTransitionImage::PrepareTransition() {
     const int h = screen.Height();
 
     // What the screen showed where the new image will lie, at the new image's size; where
-    // nothing was painted, the control's colour.
-    oldBitmap_ = std::make_shared<TBitmap>();
-    oldBitmap_->Canvas().Brush.Color = Color();
-    oldBitmap_->SetSize(w, h);
+    // nothing was painted, the control's colour. Most often that is all of it, as composed.
     const TRect c = ClientRect();
     const TRect source = !stretch_ ? picRect_ : stretchFine_ ? FitRect(picRect_, c) : c;
-    oldBitmap_->Canvas().CopyRect({0, 0, w, h}, *paintBuffer_, source);
+    const TRect whole{0, 0, w, h};
+    if (source == whole && shownRect.Size() == whole.Size()) {
+        oldBitmap_ = std::move(shown);
+    } else {
+        oldBitmap_ = std::make_shared<TBitmap>();
+        oldBitmap_->Canvas().Brush.Color = Color();
+        oldBitmap_->SetSize(w, h);
+        oldBitmap_->Canvas().CopyRect(whole, *shown, source);
+    }
+    oldBitmap_->Canvas().Brush.Color = Color();
 
     newBitmap_ = std::make_shared<TBitmap>(w, h);
     newBitmap_->Canvas().Draw(0, 0, *picture_->Graphic());

@@ -121,6 +121,47 @@ TEST_F(ImageFixture, PicRectCentresAndCutsLargePicturesEqually) {
     }
 }
 
+// OldBitmap is what the screen showed where the new picture will lie, at its size: a part of
+// the old picture, all of it, or the colour where nothing was.
+TEST_F(ImageFixture, TheCaptureIsWhatTheScreenShowedWhereTheNewPictureLies) {
+    struct Case {
+        bool center, stretch;
+        int w, h;
+        TPoint from;  // where OldBitmap's (0, 0) lay on the old screen
+    };
+    image.SetAutoSize(false);
+    image.SetBounds(0, 0, 40, 30);
+    image.SetColor(clWhite);
+    for (const Case& c : {Case{true, false, 20, 10, {10, 10}}, Case{false, false, 40, 30, {0, 0}},
+                          Case{false, false, 16, 12, {0, 0}}, Case{true, false, 50, 40, {-5, -5}},
+                          Case{false, true, 80, 60, {0, 0}}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        auto old = SolidPicture(40, 30, clBlack);
+        auto& pixels = static_cast<TBitmap&>(*old->Graphic());
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) SetPixelAt(pixels, x, y, TColor(y << 8 | x));
+        image.SetCenter(false);
+        image.SetStretch(false);
+        image.SetManual(false);
+        Show(std::move(old));
+        image.SetCenter(c.center);
+        image.SetStretch(c.stretch);
+        Prepare(c.w, c.h);
+        const TBitmap& captured = *image.OldBitmap();
+        ASSERT_EQ(captured.Width(), c.w);
+        ASSERT_EQ(captured.Height(), c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int ox = c.from.X + (c.stretch ? x / 2 : x);
+                const int oy = c.from.Y + (c.stretch ? y / 2 : y);
+                const bool shown = ox >= 0 && ox < 40 && oy >= 0 && oy < 30;
+                ASSERT_EQ(PixelAt(captured, x, y), shown ? TColor(oy << 8 | ox) : clWhite)
+                    << x << ", " << y;
+            }
+        image.Stop();
+    }
+}
+
 TEST_F(ImageFixture, InvalidatePicRectMapsImageAreasToTheWindow) {
     // Stretched in proportion: 800 x 600 in 1024 x 1024 lies at (0, 128, 1024, 896).
     image.SetAutoSize(false);
