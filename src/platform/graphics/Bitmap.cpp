@@ -33,7 +33,8 @@ void TBitmap::SetSize(int width, int height) {
     for (int x = 0; x < width; ++x) std::memcpy(filled.data() + 3 * x, bgr, 3);
     const int keepW = std::min(width, width_);
     const int keepH = std::min(height, height_);
-    for (int y = 0; y < height; ++y) {
+    // Rows of no width hold nothing, and no store is made for them.
+    for (int y = 0; y < height && stride > 0; ++y) {
         std::uint8_t* row = pixels.data() + y * stride;
         const std::size_t kept = y < keepH ? static_cast<std::size_t>(keepW) * 3 : 0;
         if (kept > 0) std::memcpy(row, ScanLine(y), kept);
