@@ -1,5 +1,7 @@
 #include "platform/pictures/PackedCoefficients.h"
 
+#include "platform/graphics/CpuFeatures.h"
+
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <jpeglib.h>
@@ -17,9 +19,17 @@ static_assert(sizeof(JCOEF) == sizeof(std::int16_t) && DCTSIZE2 == 64);
 
 namespace {
 
-// Bit k set where coefficient k is not zero.
-std::uint64_t NonZeroMask(const std::int16_t* block) {
+using MaskFn = std::uint64_t (*)(const std::int16_t* block);
+
+// Bit k set where coefficient k of the block is not zero.
+std::uint64_t NonZeroMaskPortable(const std::int16_t* block) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 64; ++k) mask |= std::uint64_t{block[k] != 0} << k;
+    return mask;
+}
+
 #if defined(__SSE2__)
+std::uint64_t NonZeroMaskSse2(const std::int16_t* block) {
     const __m128i zero = _mm_setzero_si128();
     std::uint64_t zeros = 0;
     for (int k = 0; k < 64; k += 16) {
@@ -29,20 +39,26 @@ std::uint64_t NonZeroMask(const std::int16_t* block) {
         zeros |= std::uint64_t(static_cast<std::uint16_t>(_mm_movemask_epi8(flags))) << k;
     }
     return ~zeros;
-#else
-    std::uint64_t mask = 0;
-    for (int k = 0; k < 64; ++k) mask |= std::uint64_t{block[k] != 0} << k;
-    return mask;
+}
 #endif
+
+// SSE2 comes with every level above the portable one.
+MaskFn NonZeroMaskFor(SimdLevel level) {
+#if defined(__SSE2__)
+    if (level > SimdLevel::Portable) return NonZeroMaskSse2;
+#endif
+    (void)level;
+    return NonZeroMaskPortable;
 }
 
 }  // namespace
 
 std::size_t PackBlocks(const std::int16_t* coefficients, std::size_t blocks, std::uint8_t* packed) {
+    const MaskFn nonZeroMask = NonZeroMaskFor(SimdLevelInForce());
     std::uint8_t* out = packed;
     bool any = false;
     for (std::size_t b = 0; b < blocks; ++b, coefficients += 64) {
-        const std::uint64_t mask = NonZeroMask(coefficients);
+        const std::uint64_t mask = nonZeroMask(coefficients);
         std::memcpy(out, &mask, sizeof mask);
         out += sizeof mask;
         any |= mask != 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "JpegFixtures.h"
+#include "platform/graphics/CpuFeatures.h"
 #include "platform/pictures/JpegImage.h"
 #include "support/TestPictures.h"
 
@@ -66,7 +67,8 @@ TEST(PackedCoefficients, KeepAPhotoInAFractionOfItsWholeSize) {
     jpeg_destroy_decompress(&info);
 }
 
-TEST(PackedCoefficients, BlocksComeBackAsTheyWent) {
+// Packs and unpacks blocks with extreme values, a full one, a sparse one and zeros.
+void ExpectBlocksComeBack() {
     std::vector<std::int16_t> blocks(4 * 64, 0);
     std::vector<std::uint8_t> packed(PackedBound(4), 0xEE);
     EXPECT_EQ(PackBlocks(blocks.data(), 4, packed.data()), 0u) << "a row of zeros takes no room";
@@ -81,6 +83,15 @@ TEST(PackedCoefficients, BlocksComeBackAsTheyWent) {
     EXPECT_EQ(back, blocks);
     UnpackBlocks(nullptr, 0, back.data(), 4);
     EXPECT_EQ(back, std::vector<std::int16_t>(4 * 64, 0));
+}
+
+// At the portable level and at the machine's (SSE2).
+TEST(PackedCoefficients, BlocksComeBackAsTheyWent) {
+    for (const SimdLevel level : {SimdLevel::Portable, SimdCeiling()}) {
+        SCOPED_TRACE(SimdLevelName(SetSimdLevel(level)));
+        ExpectBlocksComeBack();
+    }
+    SetSimdLevel(SimdCeiling());
 }
 
 }  // namespace
