@@ -7,8 +7,10 @@
 //                              else "shown"
 //   gui_xhelper pointer shape  prints the size and a digest of the pointer's image, which
 //                              tells one pointer shape from another
-//   gui_xhelper watch X Y S    for S seconds, prints "MS RRGGBB" whenever the screen's pixel at
-//                              (X, Y) changes, MS counted from the helper's start
+//   gui_xhelper watch X Y [X Y ...] S
+//                              for S seconds, prints "MS RRGGBB..." whenever one of the
+//                              screen's pixels at (X, Y) changes, every pixel's colour in the
+//                              order given, MS counted from the helper's start
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -21,6 +23,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,24 +105,30 @@ int Pointer(bool shape) {
     return 0;
 }
 
-int Watch(int x, int y, double seconds) {
+int Watch(const std::vector<std::pair<int, int>>& points, double seconds) {
     const DisplayPtr display = Open();
     Display* d = display.get();
     const Window root = DefaultRootWindow(d);
     const auto start = std::chrono::steady_clock::now();
-    long last = -1;
+    std::vector<long> last;
     for (;;) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
         if (ms > seconds * 1000) return 0;
-        const std::unique_ptr<XImage, ImageDestroyer> image(
-            XGetImage(d, root, x, y, 1, 1, AllPlanes, ZPixmap));
-        const long pixel = image ? static_cast<long>(XGetPixel(image.get(), 0, 0) & 0xFFFFFF) : -1;
-        if (pixel != last) {
-            std::printf("%.0f %06lX\n", ms, pixel);
+        std::vector<long> pixels;
+        for (const auto& [x, y] : points) {
+            const std::unique_ptr<XImage, ImageDestroyer> image(
+                XGetImage(d, root, x, y, 1, 1, AllPlanes, ZPixmap));
+            pixels.push_back(image ? static_cast<long>(XGetPixel(image.get(), 0, 0) & 0xFFFFFF)
+                                   : -1);
+        }
+        if (pixels != last) {
+            std::printf("%.0f", ms);
+            for (const long pixel : pixels) std::printf(" %06lX", pixel);
+            std::printf("\n");
             std::fflush(stdout);
-            last = pixel;
+            last = pixels;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -135,9 +145,14 @@ int main(int argc, char** argv) {
         if (command == "pointer" && argc == 2) return Pointer(false);
         if (command == "pointer" && argc == 3 && std::string(argv[2]) == "shape")
             return Pointer(true);
-        if (command == "watch" && argc == 5)
-            return Watch(std::stoi(argv[2]), std::stoi(argv[3]), std::stod(argv[4]));
-        std::cerr << "usage: gui_xhelper host W H X Y | pointer [shape] | watch X Y SECONDS\n";
+        if (command == "watch" && argc >= 5 && argc % 2 == 1) {
+            std::vector<std::pair<int, int>> points;
+            for (int i = 2; i + 1 < argc - 1; i += 2)
+                points.emplace_back(std::stoi(argv[i]), std::stoi(argv[i + 1]));
+            return Watch(points, std::stod(argv[argc - 1]));
+        }
+        std::cerr
+            << "usage: gui_xhelper host W H X Y | pointer [shape] | watch X Y [X Y ...] SECONDS\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "gui_xhelper: " << e.what() << "\n";
