@@ -3,7 +3,8 @@
 // screen-sized frame, as the saver composes it (DecodeAndCompose), against libjpeg-turbo's
 // plain decode of the same bytes at full size (LibjpegFullDecode), the baseline, in the same
 // run. Each also reports peak_MB: how far the heap rose over one such decode, counted by the
-// allocation functions this program puts in front of the C library's.
+// allocation functions this program puts in front of the C library's. The frame's own pixels
+// (6.2 MB) are mapped apart from the heap (PixelMemory.h) and not counted.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

@@ -53,13 +53,13 @@ void TCustomTransitionImage::PrepareTransition() {
     const TRect whole{0, 0, w, h};
     if (source == whole && shownRect.Size() == whole.Size()) {
         oldBitmap_ = std::move(shown);
+        oldBitmap_->Canvas().Brush.Color = Color();
     } else {
         oldBitmap_ = std::make_shared<TBitmap>();
         oldBitmap_->Canvas().Brush.Color = Color();
         oldBitmap_->SetSize(w, h);
         oldBitmap_->Canvas().CopyRect(whole, *shown, source);
     }
-    oldBitmap_->Canvas().Brush.Color = Color();
 
     newBitmap_ = std::make_shared<TBitmap>(w, h);
     newBitmap_->Canvas().Draw(0, 0, *picture_->Graphic());

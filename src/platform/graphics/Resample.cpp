@@ -105,7 +105,6 @@ class FilteredRows {
 }  // namespace
 
 void Resample(const TBitmap& src, TBitmap& dst) {
-    if (src.Width() <= 0 || src.Height() <= 0) return;
     ResampleInto(
         {src.Width(), src.Height()}, [&](int y) { return src.ScanLine(y); }, dst,
         TRect::At({0, 0}, {dst.Width(), dst.Height()}));

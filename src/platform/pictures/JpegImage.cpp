@@ -98,16 +98,18 @@ class JpegSession {
 class Decompressor : public JpegSession<jpeg_decompress_struct, jpeg_destroy_decompress> {
   public:
     // Creates the decompressor and reads the header of `bytes` (kept alive by the caller).
-    // `keepMarkers`: the comment and application markers are kept for copying, and the
-    // coefficients whole for a compressor to read; otherwise they are packed.
-    explicit Decompressor(std::string_view bytes, bool keepMarkers = false) {
+    // `forTranscoding`: the comment and application markers are kept for copying, and the
+    // coefficients whole, since a compressor reads them through its own memory manager,
+    // which knows only libjpeg's arrays. Otherwise a picture of several scans keeps its
+    // coefficients packed.
+    explicit Decompressor(std::string_view bytes, bool forTranscoding = false) {
         jpeg_decompress_struct* info = Info();
         progress_.progress_monitor = LimitScans;
         Run([&] {
             jpeg_create_decompress(info);  // clears everything but the error manager
             info->mem->max_memory_to_use = kMaxLibjpegMemory;
             info->progress = &progress_;
-            if (keepMarkers) {
+            if (forTranscoding) {
                 jpeg_save_markers(info, JPEG_COM, 0xFFFF);
                 for (int n = 0; n < 16; ++n) jpeg_save_markers(info, JPEG_APP0 + n, 0xFFFF);
             }
@@ -115,9 +117,8 @@ class Decompressor : public JpegSession<jpeg_decompress_struct, jpeg_destroy_dec
                          static_cast<unsigned long>(bytes.size()));
             jpeg_read_header(info, TRUE);
         });
-        // A compressor reads the arrays through its own memory manager, which knows only
-        // libjpeg's.
-        if (!keepMarkers) packed_ = std::make_unique<TPackedCoefficients>(info, kMaxLibjpegMemory);
+        if (!forTranscoding && jpeg_has_multiple_scans(info))
+            packed_ = std::make_unique<TPackedCoefficients>(info, kMaxLibjpegMemory);
         ChooseScale(1);
     }
 

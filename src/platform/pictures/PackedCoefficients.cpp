@@ -1,7 +1,5 @@
 #include "platform/pictures/PackedCoefficients.h"
 
-#include "platform/graphics/CpuFeatures.h"
-
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <jpeglib.h>
@@ -11,9 +9,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "platform/graphics/CpuFeatures.h"
 
 static_assert(sizeof(JCOEF) == sizeof(std::int16_t) && DCTSIZE2 == 64);
 
