@@ -249,6 +249,28 @@ TEST_F(PackPicturesTest, EachOrientationGivesTheUprightPicture) {
     EXPECT_EQ(StoredBytes(*upright[0]), files[0]);
 }
 
+// A photo is turned whole: read a few rows at a time, a turned one ran out of rows.
+TEST_F(PackPicturesTest, PhotoSizedPicturesAreTurnedUprightToo) {
+    for (const int orientation : {3, 6, 8}) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        Corners stored{};
+        for (int corner = 0; corner < 4; ++corner)
+            stored[kShownFrom[orientation][corner]] = kUpright[corner];
+        const bool side = orientation >= 5;
+        Write("photo.jpg",
+              WithExif(EncodeJpeg(*MakeQuadrants(side ? 1200 : 1800, side ? 1800 : 1200, stored)),
+                       orientation));
+        const ToolRun run = Pack("build -o " + Path("show") + " --picture " + Path("photo.jpg"));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto upright = StoredPictures("show");
+        ASSERT_EQ(upright.size(), 1u) << run.err;
+        const TBitmap& pixels = Pixels(*upright[0]);
+        EXPECT_EQ(pixels.Width(), 1800);
+        EXPECT_EQ(pixels.Height(), 1200);
+        EXPECT_TRUE(SameCorners(CornersOf(pixels), kUpright));
+    }
+}
+
 TEST_F(PackPicturesTest, MaxSizeShrinksLargerPicturesKeepingTheirProportions) {
     const struct {
         int width, height;

@@ -150,10 +150,12 @@ StoredPicture Prepare(const std::string& bytes, const PictureOptions& options) {
                                              ->set("no_rotate", !turn)
                                              ->set("option_string", "fail_on=truncated"));
     } else {
-        image = VImage::new_from_buffer(bytes, "",
-                                        VImage::option()
-                                            ->set("access", VIPS_ACCESS_SEQUENTIAL)
-                                            ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        // Turning reads the rows out of order: a photo held a few rows at a time ran out.
+        image = VImage::new_from_buffer(
+            bytes, "",
+            VImage::option()
+                ->set("access", turn ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL)
+                ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
         if (turn) image = image.autorot();
     }
     return {"TJPEGImage", EncodeJpeg(Opaque(image, options.BackgroundRgb), options)};
