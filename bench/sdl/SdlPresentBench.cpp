@@ -1,7 +1,7 @@
 // One transition frame through the SDL back end: the control renders it, the window paints
 // the changed area and presents it. Baseline: one present of the whole window, measured in
 // the same run. Frame/S/P is style S, averaged over the frames of a transition at Step 4;
-// P is the present path (0: automatic, 1: texture, 2: window surface). Run it under a
+// P is the present path (0: automatic, 1: texture, 2: Xlib images). Run it under a
 // virtual screen of the size it is about:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_sdl
 #include <benchmark/benchmark.h>

@@ -91,10 +91,10 @@ TEST_P(SdlScreen, WindowThatDoesNotCoverTheScreenKeepsItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, SdlScreen,
                          ::testing::Values(TSdlPresentPath::Texture,
-                                           TSdlPresentPath::WindowSurface),
+                                           TSdlPresentPath::X11Image),
                          [](const auto& info) {
                              return info.param == TSdlPresentPath::Texture ? "Texture"
-                                                                           : "WindowSurface";
+                                                                           : "X11Image";
                          });
 
 // Without a window manager these stay requests: written into the window's state while it
@@ -107,7 +107,7 @@ TEST(SdlTopmost, AsksForFullScreenOnlyForAWindowThatCoversThePrimaryDisplay) {
     for (const Case& c : {Case{{0, 0, 1024, 768}, true}, Case{{-10, -10, 1100, 800}, true},
                           Case{{100, 50, 400, 250}, false}, Case{{0, 0, 1024, 767}, false}}) {
         SCOPED_TRACE(c.bounds.Bottom);
-        SdlApp app(TSdlPresentPath::WindowSurface);
+        SdlApp app(TSdlPresentPath::X11Image);
         XScreen x;
         x.WatchWmRequests();
         TWindow window;
@@ -123,11 +123,11 @@ TEST(SdlTopmost, AsksForFullScreenOnlyForAWindowThatCoversThePrimaryDisplay) {
     }
 }
 
-TEST(SdlScreenPath, X11PresentsThroughTheSurface) {
+TEST(SdlScreenPath, X11PresentsThroughXlib) {
     SdlApp app;
-    EXPECT_EQ(app.Backend().PresentsThroughSurface(), std::nullopt);
+    EXPECT_EQ(app.Backend().PresentsThroughX11(), std::nullopt);
     TWindow window;
-    EXPECT_EQ(app.Backend().PresentsThroughSurface(), true);
+    EXPECT_EQ(app.Backend().PresentsThroughX11(), true);
 }
 
 }  // namespace

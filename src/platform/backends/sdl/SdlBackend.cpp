@@ -101,7 +101,7 @@ const std::string& TSdlBackend::OpenDisplay() {
     return driver_;
 }
 
-std::optional<bool> TSdlBackend::PresentsThroughSurface() const { return throughSurface_; }
+std::optional<bool> TSdlBackend::PresentsThroughX11() const { return throughX11_; }
 
 TSdlWindow& TSdlBackend::Find(HWND window) {
     const auto it = windows_.find(window);
@@ -115,13 +115,12 @@ void TSdlBackend::WindowCreated(TWindow& window) {
     // through shared memory, and no renderer is made at all: loading GL costs some 70 MB and
     // 0.3 s (llvmpipe) before the first frame, more than a slideshow ever wins from it.
     const bool x11 = driver_ == "x11";
-    throughSurface_ = x11 && path_ != TSdlPresentPath::Texture;
+    throughX11_ = x11 && path_ != TSdlPresentPath::Texture;
     std::unique_ptr<TSdlWindow> made;
     try {
         made = std::make_unique<TSdlWindow>(
-            window,
-            TSdlWindow::Options{
-                .ThroughSurface = *throughSurface_, .FullScreenCovers = !x11, .Resizable = !x11});
+            window, TSdlWindow::Options{
+                        .ThroughX11 = *throughX11_, .FullScreenCovers = !x11, .Resizable = !x11});
     } catch (const Exception& e) {
         // SDL opens these at run time, so a missing one shows only here.
         if (driver_ != "wayland") throw;

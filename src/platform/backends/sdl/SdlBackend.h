@@ -15,11 +15,11 @@ class TSdlWindow;
 union SDL_Event;
 struct SDL_Window;
 
-// How frames reach the screen: through a renderer's streaming texture, or straight through
-// the window surface, which sends only the changed rectangles to the X server. Automatic
-// takes the surface on X11 when the renderer would draw in software anyway; Wayland has no
-// window surface, so there it is always the texture.
-enum class TSdlPresentPath { Automatic, Texture, WindowSurface };
+// How frames reach the screen: through a renderer's streaming texture, or straight into the
+// X window by Xlib, which sends only the changed rectangles, a few rows at a time, and keeps
+// no image of the whole window. Automatic takes Xlib on X11; Wayland has no such way, so
+// there it is always the texture.
+enum class TSdlPresentPath { Automatic, Texture, X11Image };
 
 // The real screen through SDL2, on its Wayland or X11 driver (VideoDriversToTry); the
 // preview's host window through Xlib. SDL starts with the first window or screen query, so
@@ -53,8 +53,8 @@ class TSdlBackend final : public TBackend {
     // Starts SDL on the first video driver that connects and returns its name; throws
     // "cannot open a display: ..." naming what was tried.
     const std::string& OpenDisplay();
-    // Whether frames go through the window surface; known once the first window is made.
-    std::optional<bool> PresentsThroughSurface() const;
+    // Whether frames go into the X window by Xlib; known once the first window is made.
+    std::optional<bool> PresentsThroughX11() const;
 
   private:
     void StartVideo();
@@ -67,7 +67,7 @@ class TSdlBackend final : public TBackend {
     static std::optional<TPoint> PointerOnScreen(SDL_Window* window);
 
     TSdlPresentPath path_;
-    std::optional<bool> throughSurface_;
+    std::optional<bool> throughX11_;
     bool video_ = false;
     std::string driver_;
     std::uint32_t wakeType_ = 0;

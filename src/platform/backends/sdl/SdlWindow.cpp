@@ -1,5 +1,7 @@
 #include "platform/backends/sdl/SdlWindow.h"
 
+#include <SDL2/SDL_syswm.h>
+
 #include <algorithm>
 
 #include "platform/app/Window.h"
@@ -22,6 +24,19 @@ bool Contains(const TRect& outer, const TRect& inner) {
            outer.Bottom >= inner.Bottom;
 }
 
+struct TX11Window {
+    Display* display;
+    Window window;
+};
+
+TX11Window X11Of(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        ThrowSdlError("SDL_GetWindowWMInfo");
+    return {info.info.x11.display, info.info.x11.window};
+}
+
 void PaintBlack(const TSdlWindow::Cover& cover) {
     if (SDL_Renderer* renderer = cover.Renderer.get()) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -29,10 +44,11 @@ void PaintBlack(const TSdlWindow::Cover& cover) {
         SDL_RenderPresent(renderer);
         return;
     }
-    SDL_Window* window = cover.Window.get();
-    SDL_Surface* surface = SdlCheck(SDL_GetWindowSurface(window), "SDL_GetWindowSurface");
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window);
+    // The server paints an X window's background itself: no image of the display is kept.
+    const auto [display, window] = X11Of(cover.Window.get());
+    XSetWindowBackground(display, window, BlackPixel(display, DefaultScreen(display)));
+    XClearWindow(display, window);
+    XFlush(display);
 }
 
 }  // namespace
@@ -67,7 +83,7 @@ TSdlWindow::TSdlWindow(TWindow& owner, Options options)
                    "SDL_CreateWindow")),
       options_(options) {
     // Made at once: a GL renderer makes the window anew, losing its place.
-    if (!options_.ThroughSurface)
+    if (!options_.ThroughX11)
         renderer_.reset(SdlCheck(SDL_CreateRenderer(window_.get(), -1, 0), "SDL_CreateRenderer"));
 }
 
@@ -121,7 +137,7 @@ void TSdlWindow::MakeTopmost(const std::vector<TRect>& displays) {
                             "SDL_CreateWindow")),
                         .Offset = {d.Left - bounds.Left, d.Top - bounds.Top},
                         .Renderer = {}};
-            if (!options_.ThroughSurface)
+            if (!options_.ThroughX11)
                 cover.Renderer.reset(
                     SdlCheck(SDL_CreateRenderer(cover.Window.get(), -1, 0), "SDL_CreateRenderer"));
             covers_.push_back(std::move(cover));
@@ -146,33 +162,23 @@ bool TSdlWindow::RepaintCover(std::uint32_t id) {
 }
 
 void TSdlWindow::Present(const TRegion& area) {
-    if (options_.ThroughSurface)
-        PresentThroughSurface(area);
+    if (options_.ThroughX11)
+        PresentThroughX11(area);
     else
         PresentThroughTexture(area);
 }
 
-void TSdlWindow::PresentThroughSurface(const TRegion& area) {
-    SDL_Surface* screen = SdlCheck(SDL_GetWindowSurface(window_.get()), "SDL_GetWindowSurface");
-    const TBitmap& surface = owner_.Surface();
-    const TRect bounds{0, 0, std::min(surface.Width(), screen->w),
-                       std::min(surface.Height(), screen->h)};
-    const std::vector<TRect> rects = PresentRects(area, bounds, kRectOverheadPixels);
-    if (rects.empty()) return;
-    const TPixelLayout layout = LayoutOf(screen->format->format);
-    SdlCheck(SDL_LockSurface(screen), "SDL_LockSurface");
-    std::vector<SDL_Rect> changed;
-    changed.reserve(rects.size());
-    for (const TRect& r : rects) {
-        auto* target = static_cast<std::uint8_t*>(screen->pixels) + r.Top * screen->pitch +
-                       r.Left * layout.BytesPerPixel;
-        CopyPixels(surface, r, target, screen->pitch, layout);
-        changed.push_back(ToSdl(r));
+void TSdlWindow::PresentThroughX11(const TRegion& area) {
+    if (!writer_) {
+        const auto [display, window] = X11Of(window_.get());
+        writer_ = std::make_unique<TXImageWriter>(display, window);
+        display_ = display;
     }
-    SDL_UnlockSurface(screen);
-    SdlCheck(SDL_UpdateWindowSurfaceRects(window_.get(), changed.data(),
-                                          static_cast<int>(changed.size())),
-             "SDL_UpdateWindowSurfaceRects");
+    const TBitmap& surface = owner_.Surface();
+    const TRect bounds{0, 0, surface.Width(), surface.Height()};
+    for (const TRect& r : PresentRects(area, bounds, kRectOverheadPixels))
+        writer_->Put(surface, r, r.TopLeft());
+    XFlush(display_);
 }
 
 void TSdlWindow::MakeTexture(int width, int height) {

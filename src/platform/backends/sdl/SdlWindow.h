@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backends/sdl/SdlHandles.h"
+#include "platform/backends/x11/X11Image.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/PixelLayout.h"
 #include "platform/graphics/Region.h"
@@ -16,7 +17,7 @@ class TWindow;
 class TSdlWindow {
   public:
     struct Options {
-        bool ThroughSurface = false;    // present through the window surface, no renderer
+        bool ThroughX11 = false;        // put into the X window by Xlib, no renderer
         bool FullScreenCovers = false;  // covers ask for their display (Wayland places nothing)
         // SDL's Wayland window, when not resizable, falls back to the size it was made with
         // whenever the compositor leaves the size to it (as sway does once a second output
@@ -50,7 +51,7 @@ class TSdlWindow {
   private:
     int Width() const;
     int Height() const;
-    void PresentThroughSurface(const TRegion& area);
+    void PresentThroughX11(const TRegion& area);
     void PresentThroughTexture(const TRegion& area);
     void MakeTexture(int width, int height);
     void TakeFocus();
@@ -60,6 +61,8 @@ class TSdlWindow {
     Options options_;
     bool shown_ = false;
     bool topmost_ = false;
+    std::unique_ptr<TXImageWriter> writer_;  // made at the first present through X11
+    Display* display_ = nullptr;             // SDL's connection, when writer_ is made
     TSdlRendererPtr renderer_;
     TSdlTexturePtr texture_;
     TPixelLayout textureLayout_;

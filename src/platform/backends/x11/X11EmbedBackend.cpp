@@ -22,6 +22,7 @@
 
 struct TX11EmbedBackend::Connection {
     TXDisplayPtr display;
+    std::unique_ptr<TXImageWriter> writer;  // into the host window
 };
 
 namespace {
@@ -45,6 +46,7 @@ TX11EmbedBackend::TX11EmbedBackend(std::uint64_t id, TMusicOutputs music)
         (XSelectInput(d, host_, ExposureMask | StructureNotifyMask), trap.Failed()))
         throw Exception("There is no window " + std::to_string(id));
     size_ = {a.width, a.height};
+    x_->writer = std::make_unique<TXImageWriter>(d, host_);
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake_ < 0) throw Exception("Cannot make an event descriptor");
 }
@@ -74,9 +76,13 @@ void TX11EmbedBackend::Put(std::span<const TRect> areas) {
     TErrorTrap trap(d);
     XWindowAttributes a{};
     if (XGetWindowAttributes(d, host_, &a)) {
+        const TPoint origin{shown_->Left(), shown_->Top()};
         for (const TRect& area : areas) {
-            const TPoint at{shown_->Left() + area.Left, shown_->Top() + area.Top};
-            PutBitmapArea(d, host_, a, shown_->Surface(), area, at);
+            // Only what lands in the host window goes to the server.
+            const TRect onHost =
+                area.Offset(origin.X, origin.Y).Intersect({0, 0, a.width, a.height});
+            x_->writer->Put(shown_->Surface(), onHost.Offset(-origin.X, -origin.Y),
+                            onHost.TopLeft());
         }
     }
     if (trap.Failed())

@@ -42,9 +42,9 @@ class TX11PreviewHost final : public TPreviewHost {
 
     void Draw(const TBitmap& bitmap) override {
         TErrorTrap trap(display_.get());
-        const XWindowAttributes a = Attributes();
-        PutBitmapArea(display_.get(), window_, a, bitmap, {0, 0, bitmap.Width(), bitmap.Height()},
-                      {0, 0});
+        Attributes();
+        if (!writer_) writer_ = std::make_unique<TXImageWriter>(display_.get(), window_);
+        writer_->Put(bitmap, {0, 0, bitmap.Width(), bitmap.Height()}, {0, 0});
         if (trap.Failed()) throw Exception("Cannot draw into the preview window");
     }
 
@@ -76,6 +76,7 @@ class TX11PreviewHost final : public TPreviewHost {
 
     TXDisplayPtr display_;
     Window window_;
+    std::unique_ptr<TXImageWriter> writer_;  // made at the first drawing
     bool gone_ = false;
 };
 
