@@ -39,6 +39,9 @@ void TCustomTransitionImage::PrepareTransition() {
     auto shown = std::make_shared<TBitmap>(shownRect.Width(), shownRect.Height());
     ComposeOn(shown->Canvas(), {0, 0});  // nobody else knows this bitmap yet
     frameMemory_.Reset();
+    // The last transition may have left the picture itself as ScreenBitmap; frames must not
+    // draw on a picture.
+    if (screenBitmap_.use_count() > 1) screenBitmap_ = std::make_shared<TBitmap>();
     TBitmap& screen = *screenBitmap_;
     screen.Canvas().Brush.Color = Color();
     screen.SetSize(picture_->Width(), picture_->Height());
@@ -61,8 +64,17 @@ void TCustomTransitionImage::PrepareTransition() {
         oldBitmap_->Canvas().CopyRect(whole, *shown, source);
     }
 
-    newBitmap_ = std::make_shared<TBitmap>(w, h);
-    newBitmap_->Canvas().Draw(0, 0, *picture_->Graphic());
+    // A bitmap picture is NewBitmap itself unless handlers may draw on NewBitmap: at
+    // 3840 x 2160 a copy is 25 MB.
+    const std::shared_ptr<TGraphic> graphic = picture_->SharedGraphic();
+    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic.get());
+        bitmap && !OnBeforeNewFrame && !OnCustomDraw && !OnAfterNewFrame) {
+        newBitmap_ = std::shared_ptr<TBitmap>(graphic, bitmap);
+    } else {
+        newBitmap_ = std::make_shared<TBitmap>(w, h);
+        newBitmap_->Canvas().Draw(0, 0, *graphic);
+    }
+    endsOnNew_ = false;
 
     SetProgress(Reverse() ? 100 : 0);
 }
@@ -114,6 +126,7 @@ void TCustomTransitionImage::RenderFrame(bool backward) {
     const bool drawn = RenderTransitionFrame(frame);
     if (alive.expired() || transition_ != transition || !busy_) return;
     flags_->Progress = progress;  // a cut without custom drawing ends at once
+    endsOnNew_ = drawn && progress == 100 && !frame.AfterNewFrame;
     if (drawn && !painting_) Update();
 }
 
@@ -170,6 +183,11 @@ void TCustomTransitionImage::TransitionFinished() {
     animateSerial_ = 0;
     if (!Stopping() && Manual()) return;
     busy_ = false;
+    // A last frame that is NewBitmap whole stays as NewBitmap itself: for a bitmap picture,
+    // the one screen-sized bitmap that stands until the next transition.
+    if (endsOnNew_ && newBitmap_ && newBitmap_->Width() == screenBitmap_->Width() &&
+        newBitmap_->Height() == screenBitmap_->Height())
+        screenBitmap_ = newBitmap_;
     ReleaseTransitionBitmaps();
     if (!Destroying() && !Stopping()) Fire(OnComplete, this);
 }

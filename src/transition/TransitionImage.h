@@ -143,6 +143,7 @@ class TCustomTransitionImage : public TGraphicControl {
     std::shared_ptr<TBitmap> newBitmap_;
     std::unique_ptr<TBitmap> paintBuffer_;
     FrameMemory frameMemory_;  // of the frame left in ScreenBitmap
+    bool endsOnNew_ = false;   // the frame left in ScreenBitmap is NewBitmap whole
 
     std::shared_ptr<TTransitionFlags> flags_;
     std::weak_ptr<TAnimateThread> animateThread_;

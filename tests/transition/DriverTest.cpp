@@ -59,6 +59,13 @@ struct Driver {
     TColor Background() const { return ColorToRGB(image->Color()); }
 };
 
+bool AllPixels(const TBitmap& bitmap, TColor color) {
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (PixelAt(bitmap, x, y) != color) return false;
+    return true;
+}
+
 std::vector<int> Range(int from, int to, int step) {
     std::vector<int> values;
     for (int v = from; step > 0 ? v <= to : v >= to; v += step) values.push_back(v);
@@ -269,6 +276,48 @@ TEST(Driver, StopFromAHandlerBetweenFramesKeepsTheMidFrame) {
     d.Run(clLime);
     EXPECT_EQ(oldRow, (std::vector<TColor>{clBlue, clBlue, d.Background(), d.Background()}));
     EXPECT_EQ(d.Shown(kW - 1, 0), clLime);
+}
+
+TEST(Driver, ABitmapPictureStandsAsTheScreenItselfAndNothingDrawsOnIt) {
+    Driver d;
+    d.image->SetStep(50);
+    d.Run(clBlue);
+    const auto& picture = static_cast<const TBitmap&>(*d.image->Picture().Graphic());
+    // No second screen-sized bitmap stands beside the picture.
+    EXPECT_EQ(&d.image->ScreenBitmap(), &picture);
+
+    // Transitions to the same picture again, whose handlers draw on the screen or on
+    // NewBitmap: the picture keeps its pixels. What a handler drew on NewBitmap shows to the end.
+    using Handler = TCustomDrawEvent TTransitionImage::*;
+    const auto paintRed = [](TBitmap& b) {
+        b.Canvas().Brush.Color = clRed;
+        b.Canvas().FillRect({0, 0, b.Width(), b.Height()});
+    };
+    struct Case {
+        const char* name;
+        Handler handler;
+        TShowStyle style;
+        bool onScreen;
+    };
+    for (const Case& c : {Case{"screen before", &TTransitionImage::OnBeforeNewFrame, 5, true},
+                          Case{"NewBitmap after", &TTransitionImage::OnAfterNewFrame, 5, false},
+                          Case{"NewBitmap custom", &TTransitionImage::OnCustomDraw, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        (*d.image).*c.handler = [&](TObject*, TBitmap& newBitmap, TBitmap& screen) {
+            if (d.image->Progress() == 50) paintRed(c.onScreen ? screen : newBitmap);
+        };
+        d.image->SetStyle(c.style);
+        d.image->SetManual(true);
+        d.image->Execute();
+        d.image->SetProgress(50);
+        EXPECT_TRUE(AllPixels(picture, clBlue));
+        d.image->SetProgress(100);
+        d.image->SetManual(false);
+        (*d.image).*c.handler = nullptr;
+        EXPECT_FALSE(d.image->Busy());
+        EXPECT_TRUE(AllPixels(picture, clBlue));
+        EXPECT_EQ(d.Shown(0, 0), c.onScreen ? clBlue : clRed);
+    }
 }
 
 TEST(Driver, OnCompleteMayStartTheNextTransition) {

@@ -1,6 +1,6 @@
 #include "platform/pictures/Picture.h"
 
-void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+void TPicture::SetGraphic(std::shared_ptr<TGraphic> graphic) {
     graphic_ = std::move(graphic);
     Changed();
 }
@@ -10,7 +10,7 @@ void TPicture::Assign(const TPicture* other) {
     SetGraphic(other && other->graphic_ ? other->graphic_->Clone() : nullptr);
 }
 
-std::unique_ptr<TGraphic> TPicture::TakeGraphic() {
+std::shared_ptr<TGraphic> TPicture::TakeGraphic() {
     auto graphic = std::move(graphic_);
     Changed();
     return graphic;

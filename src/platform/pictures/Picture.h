@@ -10,19 +10,21 @@ class TPicture {
     std::function<void()> OnChange;
 
     TGraphic* Graphic() const { return graphic_.get(); }
+    // The graphic itself, kept alive for the caller after the picture changes.
+    std::shared_ptr<TGraphic> SharedGraphic() const { return graphic_; }
     bool HasGraphic() const { return graphic_ != nullptr; }
     int Width() const { return graphic_ ? graphic_->Width() : 0; }
     int Height() const { return graphic_ ? graphic_->Height() : 0; }
 
-    void SetGraphic(std::unique_ptr<TGraphic> graphic);
+    void SetGraphic(std::shared_ptr<TGraphic> graphic);
     // Copies the graphic of `other`; null (or an empty picture) clears this one.
     void Assign(const TPicture* other);
     // Hands the graphic over without copying it.
-    std::unique_ptr<TGraphic> TakeGraphic();
+    std::shared_ptr<TGraphic> TakeGraphic();
 
   private:
     void Changed() {
         if (OnChange) OnChange();
     }
-    std::unique_ptr<TGraphic> graphic_;
+    std::shared_ptr<TGraphic> graphic_;
 };
