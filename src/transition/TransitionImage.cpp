@@ -94,16 +94,16 @@ void TCustomTransitionImage::Paint() {
     own.Draw(0, 0, *paintBuffer_);
 }
 
-void TCustomTransitionImage::PaintOn(TBitmap& parentSurface, const TRegion& area) {
-    // Straight onto the window, within the area being repainted: a transition frame pays for
-    // one copy of what it changed, not for the whole screen through buffers.
+void TCustomTransitionImage::PaintOn(TBitmap& target, TPoint origin, const TRegion& area) {
+    // Straight onto the window's band, within the area being repainted: a transition frame
+    // pays for one copy of what it changed, not for the whole screen through buffers.
     if (painting_ || !Application.IsMainThread()) return;
     TRegion covered = TRegion::Rect(BoundsRect());
     covered.Combine(area, TRegionOp::And);
     if (covered.IsEmpty()) return;
     painting_ = true;
-    TCanvas& canvas = parentSurface.Canvas();
-    canvas.SelectClipRegion(covered);
+    TCanvas& canvas = target.Canvas();
+    canvas.SelectClipRegion(OffsetRegion(covered, -origin.X, -origin.Y));
     struct EndPainting {
         bool& painting;
         TCanvas& canvas;
@@ -112,7 +112,7 @@ void TCustomTransitionImage::PaintOn(TBitmap& parentSurface, const TRegion& area
             painting = false;
         }
     } end{painting_, canvas};
-    ComposeOn(canvas, {Left(), Top()});
+    ComposeOn(canvas, {Left() - origin.X, Top() - origin.Y});
 }
 
 void TCustomTransitionImage::ComposePaintBuffer() {

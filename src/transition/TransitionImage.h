@@ -60,7 +60,7 @@ class TCustomTransitionImage : public TGraphicControl {
     void WndProc(TMessage& message) override;
 
   protected:
-    void PaintOn(TBitmap& parentSurface, const TRegion& area) override;
+    void PaintOn(TBitmap& target, TPoint origin, const TRegion& area) override;
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
     TBackgroundMode BgMode() const { return bgMode_; }

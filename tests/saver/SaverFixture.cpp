@@ -54,5 +54,5 @@ void SaverRun::RunUntil(const std::function<bool()>& done, int limit) {
 }
 
 TColor SaverRun::Centre() {
-    return PixelAt(form->Surface(), form->Width() / 2, form->Height() / 2);
+    return PixelAt(app.Backend().ScreenOf(*form), form->Width() / 2, form->Height() / 2);
 }

@@ -137,7 +137,7 @@ TEST(ScreenWindow, TheLogoSitsInItsCornerAboveThePicturesAndKeepsTheMouse) {
         ASSERT_NE(run.form->Logo, nullptr);
         EXPECT_EQ(run.form->Logo->BoundsRect(), (TRect{52, 40, 64, 48}));
         run.RunUntil([&] { return run.form->ShowTimer->Enabled(); });
-        const TBitmap& screen = run.form->Surface();
+        const TBitmap& screen = run.app.Backend().ScreenOf(*run.form);
         EXPECT_EQ(PixelAt(screen, 32, 20), clRed);
         EXPECT_EQ(PixelAt(screen, 53, 42), clWhite);
         EXPECT_EQ(PixelAt(screen, 57, 44), clBlack);

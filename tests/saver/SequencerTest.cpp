@@ -261,7 +261,7 @@ TEST(Sequencer, WhenNoPictureCanBeShownTheBackgroundCaptionAndLogoStandAndTheTim
         for (std::size_t i = 1; i < rounds.size(); ++i)
             EXPECT_GE(rounds[i] - rounds[i - 1], 1000u) << "one round per interval";
 
-        const TBitmap& screen = run.form->Surface();
+        const TBitmap& screen = run.app.Backend().ScreenOf(*run.form);
         EXPECT_EQ(run.Centre(), clGreen);
         EXPECT_EQ(PixelAt(screen, 2, 2), clYellow) << "the logo";
         bool caption = false;

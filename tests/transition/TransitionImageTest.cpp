@@ -39,6 +39,8 @@ struct ImageFixture : ::testing::Test {
         image.SetManual(true);
         image.Execute();
     }
+    // What the window shows.
+    TBitmap& Screen() { return app.Backend().ScreenOf(window); }
     bool Repaints(const std::function<void()>& change) {
         window.Update();
         change();
@@ -257,7 +259,7 @@ TEST_F(ImageFixture, PaintShowsTheImageFittedWithBackgroundBands) {
     window.Update();
     // 80 x 60 fitted into 128 x 128 is (0, 16, 128, 112).
     for (auto [y, color] : {std::pair{15, clWhite}, {16, clRed}, {111, clRed}, {112, clWhite}})
-        EXPECT_EQ(PixelAt(window.Surface(), 64, y), color) << "row " << y;
+        EXPECT_EQ(PixelAt(Screen(), 64, y), color) << "row " << y;
 }
 
 TEST_F(ImageFixture, RepaintsAtItsPlaceOnTheWindowWithItsColourAroundThePicture) {
@@ -276,7 +278,30 @@ TEST_F(ImageFixture, RepaintsAtItsPlaceOnTheWindowWithItsColourAroundThePicture)
                   {17, 11, clWhite}, {26, 18, clWhite}, {7, 5, clWhite},   {36, 24, clWhite},
                   {6, 5, clBlack},   {37, 24, clBlack}, {20, 4, clBlack},  {20, 25, clBlack}};
     for (const auto& p : probes)
-        EXPECT_EQ(PixelAt(window.Surface(), p.x, p.y), p.color) << p.x << "," << p.y;
+        EXPECT_EQ(PixelAt(Screen(), p.x, p.y), p.color) << p.x << "," << p.y;
+}
+
+TEST_F(ImageFixture, ATallPictureShowsWholeAcrossTheBandsTheWindowIsPaintedIn) {
+    // The window, 1200 pixels wide, is painted in bands of some 290 rows; the picture has
+    // stripes of 100 rows, red and blue in turn.
+    window.SetColor(clBlack);
+    image.SetBounds(7, 5, 0, 0);
+    auto picture = SolidPicture(300, 1000, clRed);
+    auto& bitmap = static_cast<TBitmap&>(*picture->Graphic());
+    bitmap.Canvas().Brush.Color = clBlue;
+    for (int y = 100; y < 1000; y += 200) bitmap.Canvas().FillRect({0, y, 300, y + 100});
+    Show(std::move(picture));
+    window.Update();
+    const TBitmap& screen = Screen();
+    int wrong = 0;
+    for (int y = 0; y < 1100; ++y)
+        for (int x : {6, 7, 150, 306, 307}) {
+            const bool inside = x >= 7 && x < 307 && y >= 5 && y < 1005;
+            const TColor expected = !inside ? clBlack : ((y - 5) / 100) % 2 ? clBlue : clRed;
+            if (PixelAt(screen, x, y) != expected && wrong++ == 0)
+                ADD_FAILURE() << "first wrong pixel at " << x << "," << y;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ImageFixture, ClearDiscardsTheImageOnlyWhenIdleAndUnused) {

@@ -26,7 +26,7 @@ class TPreviewHost {
     virtual void WaitWhileVisible() = 0;
 };
 
-// What the application needs from the system below it: windows to show surfaces in, a
+// What the application needs from the system below it: windows to show pictures in, a
 // queue of input events, and a way to sleep until one arrives. One back end drives the real
 // screen; the headless one keeps everything in memory for tests.
 class TBackend {
@@ -37,7 +37,8 @@ class TBackend {
     virtual void WindowDestroyed(HWND window) = 0;
     virtual void ShowWindow(TWindow& window, bool visible) = 0;
     virtual void WindowBoundsChanged(TWindow& window) = 0;
-    // `area` (client coordinates) of the window's surface has been repainted.
+    // `area` (client coordinates) of the window has changed: the back end has the window paint
+    // it (TWindow::PaintBands) and shows it.
     virtual void Present(TWindow& window, const TRegion& area) = 0;
     // Puts the window above all others; one that covers the primary screen becomes its
     // full-screen window, and every other screen goes black.

@@ -89,7 +89,7 @@ std::intptr_t TControl::Perform(std::uint32_t msg, std::uintptr_t wParam, std::i
 
 void TControl::WndProc(TMessage&) {}
 
-void TControl::PaintOn(TBitmap&, const TRegion&) {}
+void TControl::PaintOn(TBitmap&, TPoint, const TRegion&) {}
 
 TGraphicControl::TGraphicControl(TComponent* owner)
     : TControl(owner), surface_(std::make_unique<TBitmap>()) {}
@@ -107,21 +107,21 @@ void TGraphicControl::WndProc(TMessage& message) {
     TControl::WndProc(message);
 }
 
-void TGraphicControl::PaintOn(TBitmap& parentSurface, const TRegion& area) {
+void TGraphicControl::PaintOn(TBitmap& target, TPoint origin, const TRegion& area) {
     TRegion covered = TRegion::Rect(BoundsRect());
     covered.Combine(area, TRegionOp::And);
     if (covered.IsEmpty()) return;
     TCanvas& canvas = Canvas();
+    const TPoint at{Left() - origin.X, Top() - origin.Y};  // in the target
     // A control that does not cover its rectangle draws over what lies below it.
     if (!(ControlStyle() & csOpaque))
-        StretchBlt(*surface_, 0, 0, Width(), Height(), parentSurface, Left(), Top(), Width(),
-                   Height());
+        StretchBlt(*surface_, 0, 0, Width(), Height(), target, at.X, at.Y, Width(), Height());
     canvas.SelectClipRegion(OffsetRegion(covered, -Left(), -Top()));
     struct LiftClip {
         TCanvas& canvas;
         ~LiftClip() { canvas.LiftClipRegion(); }
     } lift{canvas};
     Perform(WM_PAINT);
-    StretchBlt(parentSurface, Left(), Top(), Width(), Height(), *surface_, 0, 0, Width(), Height(),
-               &covered);
+    const TRegion clip = OffsetRegion(covered, -origin.X, -origin.Y);
+    StretchBlt(target, at.X, at.Y, Width(), Height(), *surface_, 0, 0, Width(), Height(), &clip);
 }

@@ -76,9 +76,9 @@ class TControl : public TComponent {
 
   protected:
     void SetControlStyle(unsigned style) { controlStyle_ = style; }
-    // The parent asks the control to paint `area` (parent client coordinates) onto its
-    // surface; nothing by default.
-    virtual void PaintOn(TBitmap& parentSurface, const TRegion& area);
+    // The parent asks the control to paint `area` (parent client coordinates) onto `target`,
+    // whose top-left pixel shows the parent's point `origin`; nothing by default.
+    virtual void PaintOn(TBitmap& target, TPoint origin, const TRegion& area);
 
   private:
     friend class TWindow;
@@ -107,7 +107,7 @@ class TGraphicControl : public TControl {
 
   protected:
     virtual void Paint() {}
-    void PaintOn(TBitmap& parentSurface, const TRegion& area) override;
+    void PaintOn(TBitmap& target, TPoint origin, const TRegion& area) override;
 
   private:
     std::unique_ptr<TBitmap> surface_;

@@ -28,8 +28,6 @@ void TWindow::SetBounds(int left, int top, int width, int height) {
     const bool resized = bounds.Width() != Width() || bounds.Height() != Height();
     bounds_ = bounds;
     if (resized) {
-        surface_.Canvas().Brush.Color = color_;
-        surface_.SetSize(Width(), Height());
         invalid_.Combine(TRegion::Rect(ClientRect()), TRegionOp::And);
         Realign();
         Invalidate();
@@ -74,7 +72,27 @@ void TWindow::Update() {
     if (invalid_.IsEmpty()) return;
     const TRegion area = std::move(invalid_);
     invalid_ = TRegion();
+    Application.Backend().Present(*this, area);
+}
 
+void TWindow::PaintBands(const TRect& r, const TBandTaker& take) {
+    const TRect area = r.Intersect(ClientRect());
+    if (area.IsEmpty()) return;
+    // About 1 MB: at 3840 x 2160 a band of 91 rows, where the whole window would be 25 MB.
+    constexpr int kBandBytes = 1 << 20;
+    const int rows = std::clamp(kBandBytes / (3 * area.Width()), 1, area.Height());
+    if (band_.Width() < area.Width() || band_.Height() < rows)
+        band_.SetSize(std::max(band_.Width(), area.Width()), std::max(band_.Height(), rows));
+    for (int y = area.Top; y < area.Bottom; y += rows) {
+        const TRect shows{area.Left, y, area.Right, std::min(y + rows, area.Bottom)};
+        PaintArea(band_, shows);
+        take(band_, shows);
+    }
+}
+
+void TWindow::PaintArea(TBitmap& target, const TRect& r) {
+    const TPoint origin = r.TopLeft();
+    const TRegion area = TRegion::Rect(r);
     // The background shows only where no opaque control lies over it.
     TRegion background = area;
     for (const TControl* control : controls_) {
@@ -83,16 +101,15 @@ void TWindow::Update() {
         covered.Combine(background, TRegionOp::And);
         background.Combine(covered, TRegionOp::Xor);
     }
-    TCanvas& canvas = surface_.Canvas();
-    canvas.SelectClipRegion(background);
+    TCanvas& canvas = target.Canvas();
+    canvas.SelectClipRegion(OffsetRegion(background, -origin.X, -origin.Y));
     canvas.Brush.Color = color_;
-    canvas.FillRect(ClientRect());
+    canvas.FillRect({0, 0, r.Width(), r.Height()});
     canvas.LiftClipRegion();
 
     // By index: a control may leave the window while the others paint.
     for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (controls_[i]->Visible()) controls_[i]->PaintOn(surface_, area);
-    Application.Backend().Present(*this, area);
+        if (controls_[i]->Visible()) controls_[i]->PaintOn(target, origin, area);
 }
 
 TControl* TWindow::ControlAt(int x, int y) const {

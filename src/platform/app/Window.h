@@ -10,8 +10,8 @@
 
 using TKeyEvent = std::function<void(TObject* Sender, TKey& Key, TShiftState Shift)>;
 
-// A top-level window (a form): a client surface, the controls placed on it, and the area
-// of that surface that needs repainting. Borderless: its size is its client size.
+// A top-level window (a form): the controls placed on it, and the area that needs repainting.
+// Borderless: its size is its client size.
 class TWindow : public TComponent {
   public:
     explicit TWindow(TComponent* owner = nullptr);
@@ -38,8 +38,6 @@ class TWindow : public TComponent {
     // application.
     void Close();
 
-    // The window's pixels as last painted: what the back end presents.
-    TBitmap& Surface() { return surface_; }
     const std::vector<TControl*>& Controls() const { return controls_; }
 
     // Marks `r` (client coordinates) for repainting; the background is not erased first
@@ -48,9 +46,14 @@ class TWindow : public TComponent {
     void Invalidate() { InvalidateRect(ClientRect()); }
     bool NeedsPaint() const { return !invalid_.IsEmpty(); }
     const TRegion& InvalidArea() const { return invalid_; }
-    // Paints the invalid area now: the background, then the controls in their order, each
-    // only within that area; then presents it.
+    // Presents the invalid area now.
     void Update();
+    // Paints `r` (client coordinates) a band of a few rows at a time, the background and then
+    // the controls in their order, and hands each band over with the rectangle of the window
+    // it shows from its top-left pixel on. The window keeps no pixels of its own: the back
+    // ends present from these bands, and no bitmap of the whole window is made.
+    using TBandTaker = std::function<void(const TBitmap& band, const TRect& shows)>;
+    void PaintBands(const TRect& r, const TBandTaker& take);
 
     // The control under a client position: the last visible, enabled one added there.
     TControl* ControlAt(int x, int y) const;
@@ -81,7 +84,9 @@ class TWindow : public TComponent {
     TColor color_ = clBtnFace;
     bool visible_ = false;
     bool aligning_ = false;
-    TBitmap surface_;
+    void PaintArea(TBitmap& target, const TRect& r);
+
+    TBitmap band_;  // of PaintBands
     TRegion invalid_;
     std::vector<TControl*> controls_;
     TControl* hover_ = nullptr;

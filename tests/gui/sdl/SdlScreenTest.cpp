@@ -2,9 +2,11 @@
 
 #include "XScreen.h"
 #include "platform/app/Application.h"
+#include "platform/app/ImageControl.h"
 #include "platform/app/Screen.h"
 #include "platform/app/Window.h"
 #include "platform/graphics/Canvas.h"
+#include "support/HeadlessApp.h"
 
 namespace {
 
@@ -35,8 +37,13 @@ TEST_P(SdlScreen, TopmostWindowCoversTheScreenAndShowsOnlyWhatWasPresented) {
         return x_.Pixel(0, 0) == kRed && x_.Pixel(1023, 767) == kRed && x_.Pixel(512, 384) == kRed;
     }));
 
-    // Two parts of the surface change; only the first is presented.
-    TCanvas& canvas = window.Surface().Canvas();
+    // A picture over the window; two parts of it change, and only the first is presented.
+    TImageControl image;
+    image.SetParent(&window);
+    image.SetAutoSize(true);
+    image.Picture().SetGraphic(SolidBitmap(ScreenWidth(), ScreenHeight(), kRed));
+    window.Update();
+    TCanvas& canvas = static_cast<TBitmap&>(*image.Picture().Graphic()).Canvas();
     canvas.Brush.Color = kGreen;
     canvas.FillRect({10, 10, 110, 60});
     canvas.FillRect({600, 500, 700, 560});
@@ -90,11 +97,9 @@ TEST_P(SdlScreen, WindowThatDoesNotCoverTheScreenKeepsItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SdlScreen,
-                         ::testing::Values(TSdlPresentPath::Texture,
-                                           TSdlPresentPath::X11Image),
+                         ::testing::Values(TSdlPresentPath::Texture, TSdlPresentPath::X11Image),
                          [](const auto& info) {
-                             return info.param == TSdlPresentPath::Texture ? "Texture"
-                                                                           : "X11Image";
+                             return info.param == TSdlPresentPath::Texture ? "Texture" : "X11Image";
                          });
 
 // Without a window manager these stay requests: written into the window's state while it

@@ -37,6 +37,8 @@ struct WindowFixture : ::testing::Test {
         window.SetBounds(0, 0, 200, 100);
         window.SetColor(clNavy);
     }
+    // What the window shows.
+    TBitmap& Screen() { return app.Backend().ScreenOf(window); }
 };
 
 TEST_F(WindowFixture, ControlsPaintInTheirOwnCoordinatesOnlyWhereInvalid) {
@@ -45,22 +47,22 @@ TEST_F(WindowFixture, ControlsPaintInTheirOwnCoordinatesOnlyWhereInvalid) {
     swatch.SetBounds(10, 20, 50, 40);
     swatch.SetParent(&window);
     window.Update();
-    EXPECT_EQ(PixelAt(window.Surface(), 10, 20), clRed);  // the control's (0, 0)
-    EXPECT_EQ(PixelAt(window.Surface(), 59, 59), clLime);
-    EXPECT_EQ(PixelAt(window.Surface(), 60, 59), clNavy);
+    EXPECT_EQ(PixelAt(Screen(), 10, 20), clRed);  // the control's (0, 0)
+    EXPECT_EQ(PixelAt(Screen(), 59, 59), clLime);
+    EXPECT_EQ(PixelAt(Screen(), 60, 59), clNavy);
     EXPECT_FALSE(window.NeedsPaint());
 
     // A later repaint of part of the window changes only that part.
     swatch.SetColor(clYellow);  // invalidates the control...
     window.Update();
-    window.Surface().Canvas().Brush.Color = clBlack;
-    window.Surface().Canvas().FillRect(window.ClientRect());
+    Screen().Canvas().Brush.Color = clBlack;
+    Screen().Canvas().FillRect(window.ClientRect());
     window.InvalidateRect({30, 30, 40, 35});  // ...this only
     window.Update();
-    EXPECT_EQ(PixelAt(window.Surface(), 30, 30), clYellow);
-    EXPECT_EQ(PixelAt(window.Surface(), 39, 34), clYellow);
-    EXPECT_EQ(PixelAt(window.Surface(), 40, 34), clBlack);
-    EXPECT_EQ(PixelAt(window.Surface(), 10, 20), clBlack);
+    EXPECT_EQ(PixelAt(Screen(), 30, 30), clYellow);
+    EXPECT_EQ(PixelAt(Screen(), 39, 34), clYellow);
+    EXPECT_EQ(PixelAt(Screen(), 40, 34), clBlack);
+    EXPECT_EQ(PixelAt(Screen(), 10, 20), clBlack);
     ASSERT_FALSE(app.Backend().PresentedAreas.empty());
     EXPECT_EQ(app.Backend().PresentedAreas.back().Area, (TRect{30, 30, 40, 35}));
 }
@@ -74,12 +76,51 @@ TEST_F(WindowFixture, AControlThatIsNotOpaqueDrawsOverTheBackground) {
     seeThrough.SetBounds(100, 0, 100, 100);
     opaque.SetParent(&window);
     seeThrough.SetParent(&window);
-    window.Surface().Canvas().Brush.Color = clBlack;
-    window.Surface().Canvas().FillRect(window.ClientRect());
+    Screen().Canvas().Brush.Color = clBlack;
+    Screen().Canvas().FillRect(window.ClientRect());
     window.Invalidate();
     window.Update();
-    EXPECT_EQ(PixelAt(window.Surface(), 50, 50), clLime);
-    EXPECT_EQ(PixelAt(window.Surface(), 150, 50), clNavy);
+    EXPECT_EQ(PixelAt(Screen(), 50, 50), clLime);
+    EXPECT_EQ(PixelAt(Screen(), 150, 50), clNavy);
+}
+
+// A window wider than a band of 1 MB holds about 174 rows: it is painted in bands, and every
+// band shows what one paint of the whole would, controls across band edges included.
+TEST(Window, BandsShowTheWholeWindowAsOnePaintWould) {
+    HeadlessApp app;
+    TWindow window;
+    window.SetBounds(0, 0, 2000, 700);
+    window.SetColor(clNavy);
+    // Draws a yellow pixel where (3x + y) % 7 == 0 and nothing elsewhere.
+    class Sparse : public TGraphicControl {
+        void Paint() override {
+            for (int y = 0; y < Height(); ++y)
+                for (int x = 0; x < Width(); ++x)
+                    if ((3 * x + y) % 7 == 0) SetPixelAt(Canvas().Target(), x, y, clYellow);
+        }
+    } sparse;
+    Swatch swatch(true);
+    swatch.SetColor(clLime);
+    swatch.SetBounds(50, 300, 600, 100);
+    sparse.SetBounds(100, 150, 1700, 400);
+    swatch.SetParent(&window);
+    sparse.SetParent(&window);
+    window.Update();
+
+    const TBitmap& screen = app.Backend().ScreenOf(window);
+    const auto expected = [&](int x, int y) {
+        if (x >= 100 && x < 1800 && y >= 150 && y < 550 && (3 * (x - 100) + (y - 150)) % 7 == 0)
+            return clYellow;
+        if (x == 50 && y == 300) return clRed;
+        if (x >= 50 && x < 650 && y >= 300 && y < 400) return clLime;
+        return clNavy;
+    };
+    int wrong = 0;
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 2000; ++x)
+            if (PixelAt(screen, x, y) != expected(x, y) && wrong++ == 0)
+                ADD_FAILURE() << "first wrong pixel at " << x << "," << y;
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(WindowFixture, MouseEntersAndLeavesControlsAndMovesArriveInTheirCoordinates) {

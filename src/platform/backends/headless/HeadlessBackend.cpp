@@ -6,6 +6,7 @@
 #include "platform/app/Clock.h"
 #include "platform/app/Window.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 void THeadlessBackend::ShowWindow(TWindow& window, bool visible) {
     // A shown window gets the focus, as on a desktop with nothing else open.
@@ -14,6 +15,27 @@ void THeadlessBackend::ShowWindow(TWindow& window, bool visible) {
 
 void THeadlessBackend::Present(TWindow& window, const TRegion& area) {
     PresentedAreas.push_back({window.Handle(), area.Bounds()});
+    std::unique_ptr<TBitmap>& screen = screens_[window.Handle()];
+    if (!screen) screen = std::make_unique<TBitmap>();
+    if (screen->Width() != window.Width() || screen->Height() != window.Height()) {
+        screen->Canvas().Brush.Color = clBlack;  // nothing shown there yet
+        screen->SetSize(window.Width(), window.Height());
+    }
+    // Exactly the area, rectangle by rectangle.
+    area.ForEachBand([&](int top, int bottom, std::span<const TRegion::Span> spans) {
+        for (const TRegion::Span& s : spans)
+            window.PaintBands(
+                {s.Left, top, s.Right, bottom}, [&](const TBitmap& band, const TRect& shows) {
+                    StretchBlt(*screen, shows.Left, shows.Top, shows.Width(), shows.Height(), band,
+                               0, 0, shows.Width(), shows.Height());
+                });
+    });
+}
+
+TBitmap& THeadlessBackend::ScreenOf(const TWindow& window) {
+    std::unique_ptr<TBitmap>& screen = screens_[window.Handle()];
+    if (!screen) screen = std::make_unique<TBitmap>();
+    return *screen;
 }
 
 void THeadlessBackend::MakeTopmost(TWindow& window) { Topmost.insert(window.Handle()); }

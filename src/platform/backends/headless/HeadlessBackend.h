@@ -9,13 +9,14 @@
 
 #include "platform/app/Backend.h"
 #include "platform/backends/headless/ScriptedMusic.h"
+#include "platform/graphics/Bitmap.h"
 
-// The in-memory back end: each window's surface is its screen, input is injected, and what
-// was presented or reported is kept for inspection.
+// The in-memory back end: each window has a screen of its own that holds what was presented,
+// input is injected, and what was presented or reported is kept for inspection.
 class THeadlessBackend final : public TBackend {
   public:
     void WindowCreated(TWindow&) override {}
-    void WindowDestroyed(HWND) override {}
+    void WindowDestroyed(HWND window) override { screens_.erase(window); }
     void ShowWindow(TWindow& window, bool visible) override;
     void WindowBoundsChanged(TWindow&) override {}
     void Present(TWindow& window, const TRegion& area) override;
@@ -47,6 +48,8 @@ class THeadlessBackend final : public TBackend {
         TRect Area;
     };
     std::vector<Presented> PresentedAreas;
+    // What `window` shows: black where nothing was presented yet.
+    TBitmap& ScreenOf(const TWindow& window);
     std::vector<std::string> Errors;
     std::set<HWND> Topmost;
 
@@ -62,6 +65,7 @@ class THeadlessBackend final : public TBackend {
     std::shared_ptr<TScriptedMusic> Music = std::make_shared<TScriptedMusic>();
 
   private:
+    std::map<HWND, std::unique_ptr<TBitmap>> screens_;
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<TInputEvent> events_;

@@ -174,10 +174,10 @@ void TSdlWindow::PresentThroughX11(const TRegion& area) {
         writer_ = std::make_unique<TXImageWriter>(display, window);
         display_ = display;
     }
-    const TBitmap& surface = owner_.Surface();
-    const TRect bounds{0, 0, surface.Width(), surface.Height()};
-    for (const TRect& r : PresentRects(area, bounds, kRectOverheadPixels))
-        writer_->Put(surface, r, r.TopLeft());
+    for (const TRect& r : PresentRects(area, owner_.ClientRect(), kRectOverheadPixels))
+        owner_.PaintBands(r, [&](const TBitmap& band, const TRect& shows) {
+            writer_->Put(band, {0, 0, shows.Width(), shows.Height()}, shows.TopLeft());
+        });
     XFlush(display_);
 }
 
@@ -198,14 +198,13 @@ void TSdlWindow::MakeTexture(int width, int height) {
 }
 
 void TSdlWindow::PresentThroughTexture(const TRegion& area) {
-    const TBitmap& surface = owner_.Surface();
-    if (surface.Width() <= 0 || surface.Height() <= 0) return;
+    const TRect bounds = owner_.ClientRect();
+    if (bounds.IsEmpty()) return;
     int width = 0, height = 0;
     if (texture_) SDL_QueryTexture(texture_.get(), nullptr, nullptr, &width, &height);
-    const TRect bounds{0, 0, surface.Width(), surface.Height()};
     // A new texture holds nothing yet: all of it goes up.
-    const bool fresh = width != surface.Width() || height != surface.Height();
-    if (fresh) MakeTexture(surface.Width(), surface.Height());
+    const bool fresh = width != bounds.Width() || height != bounds.Height();
+    if (fresh) MakeTexture(bounds.Width(), bounds.Height());
     const std::vector<TRect> rects =
         PresentRects(fresh ? TRegion::Rect(bounds) : area, bounds, kRectOverheadPixels);
     for (const TRect& r : rects) {
@@ -213,7 +212,10 @@ void TSdlWindow::PresentThroughTexture(const TRegion& area) {
         void* pixels = nullptr;
         int pitch = 0;
         SdlCheck(SDL_LockTexture(texture_.get(), &locked, &pixels, &pitch), "SDL_LockTexture");
-        CopyPixels(surface, r, static_cast<std::uint8_t*>(pixels), pitch, textureLayout_);
+        owner_.PaintBands(r, [&](const TBitmap& band, const TRect& shows) {
+            auto* target = static_cast<std::uint8_t*>(pixels) + (shows.Top - r.Top) * pitch;
+            CopyPixels(band, {0, 0, shows.Width(), shows.Height()}, target, pitch, textureLayout_);
+        });
         SDL_UnlockTexture(texture_.get());
     }
     // The back buffer is undefined after a present, so the whole texture is drawn each time.

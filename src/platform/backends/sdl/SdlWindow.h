@@ -35,7 +35,7 @@ class TSdlWindow {
     void MakeTopmost(const std::vector<TRect>& displays);
 
     void Present(const TRegion& area);
-    // Shows the whole surface again (after the window was uncovered).
+    // Paints and shows the whole window again (after it was uncovered).
     void Repaint() { Present(TRegion::Rect(0, 0, Width(), Height())); }
 
     // The cover windows with their offset from this window's top-left corner.

@@ -81,8 +81,11 @@ void TX11EmbedBackend::Put(std::span<const TRect> areas) {
             // Only what lands in the host window goes to the server.
             const TRect onHost =
                 area.Offset(origin.X, origin.Y).Intersect({0, 0, a.width, a.height});
-            x_->writer->Put(shown_->Surface(), onHost.Offset(-origin.X, -origin.Y),
-                            onHost.TopLeft());
+            shown_->PaintBands(onHost.Offset(-origin.X, -origin.Y),
+                               [&](const TBitmap& band, const TRect& shows) {
+                                   x_->writer->Put(band, {0, 0, shows.Width(), shows.Height()},
+                                                   shows.Offset(origin.X, origin.Y).TopLeft());
+                               });
         }
     }
     if (trap.Failed())

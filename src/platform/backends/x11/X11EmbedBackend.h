@@ -44,7 +44,7 @@ class TX11EmbedBackend final : public TBackend {
 
   private:
     void Take();  // turns the X events waiting into input for the shown window
-    void Put(std::span<const TRect> areas);  // areas of the shown window's surface
+    void Put(std::span<const TRect> areas);  // areas of the shown window
 
     struct Connection;
     std::unique_ptr<Connection> x_;
