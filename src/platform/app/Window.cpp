@@ -78,11 +78,11 @@ void TWindow::Update() {
 void TWindow::PaintBands(const TRect& r, const TBandTaker& take) {
     const TRect area = r.Intersect(ClientRect());
     if (area.IsEmpty()) return;
-    // About 1 MB: at 3840 x 2160 a band of 91 rows, where the whole window would be 25 MB.
+    // About 1 MB: at 3840 x 2160 a band of 91 rows across, where the whole window would be
+    // 25 MB; a narrow area goes in fewer bands of more rows.
     constexpr int kBandBytes = 1 << 20;
     const int rows = std::clamp(kBandBytes / (3 * area.Width()), 1, area.Height());
-    if (band_.Width() < area.Width() || band_.Height() < rows)
-        band_.SetSize(std::max(band_.Width(), area.Width()), std::max(band_.Height(), rows));
+    band_.Reshape(area.Width(), rows);
     for (int y = area.Top; y < area.Bottom; y += rows) {
         const TRect shows{area.Left, y, area.Right, std::min(y + rows, area.Bottom)};
         PaintArea(band_, shows);

@@ -46,6 +46,13 @@ void TBitmap::SetSize(int width, int height) {
     pixels_ = std::move(pixels);
 }
 
+void TBitmap::Reshape(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    stride_ = StrideFor(width_);
+    pixels_.resize(static_cast<std::size_t>(stride_ * height_));
+}
+
 void TBitmap::Assign(const TBitmap& other) {
     if (&other == this) return;
     width_ = other.width_;

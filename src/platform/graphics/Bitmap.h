@@ -24,6 +24,9 @@ class TBitmap final : public TGraphic {
 
     // Keeps the content in the top-left corner; new areas take the canvas's brush colour.
     void SetSize(int width, int height);
+    // Takes a new size in the memory the bitmap has where it suffices, its pixels left as they
+    // happen to be: for scratch bitmaps, written before they are read.
+    void Reshape(int width, int height);
     // Makes this an exact copy of `other` (size and pixels).
     void Assign(const TBitmap& other);
 

@@ -3,8 +3,10 @@
 // After gtest, whose names Xlib's macros would take.
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "XScreen.h"
@@ -39,8 +41,8 @@ bool ServerSharesMemory(Display* d) {
 }
 
 // Several puts in a row, more rows than the writer's image holds (a 1000-pixel row takes
-// 4000 bytes: some 520 rows fit), cut to the bitmap where they reach past it, and nothing
-// read back until all are sent: each lands where it was put, with its own pixels.
+// 4000 bytes: some 1040 rows fit), cut to the bitmap where they reach past it, while the
+// server reads none of them for a while: each lands where it was put, with its own pixels.
 TEST(XImageWriter, PutsEveryPixelWhereItWasPut) {
     XScreen x;
     Display* d = x.Get();
@@ -65,8 +67,21 @@ TEST(XImageWriter, PutsEveryPixelWhereItWasPut) {
     {
         TXImageWriter writer(d, window);
         EXPECT_EQ(writer.SharesMemory(), ServerSharesMemory(d));
+        writer.Put(*first, {0, 0, kWidth, 1}, {0, 0});  // makes its image
+        XSync(d, False);
+        // Another client holds the server for a while, so that none of the puts is read
+        // before the writer must wait for it.
+        XScreen other;
+        XGrabServer(other.Get());
+        XSync(other.Get(), False);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            XUngrabServer(other.Get());
+            XFlush(other.Get());
+        });
         for (const Put& put : puts) writer.Put(*put.bitmap, put.area, put.at);
         XSync(d, False);
+        release.join();
     }
 
     // What the window must show, worked out pixel by pixel.

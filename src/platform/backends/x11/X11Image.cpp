@@ -100,6 +100,7 @@ TXImageWriter::~TXImageWriter() {
 void TXImageWriter::MakeImage(int width) {
     image_.reset();
     half_ = 0;
+    nextRow_ = 0;
     auto made = std::make_unique<Image>(display_);
     const int rows = 2 * std::max(1, kImageBytes / (8 * width));
     if (shared_) {
@@ -172,22 +173,29 @@ void TXImageWriter::Put(const TBitmap& bitmap, TRect area, TPoint at) {
     at.X += cut.Left - area.Left;
     at.Y += cut.Top - area.Top;
     if (!image_ || image_->image->width < cut.Width()) MakeImage(cut.Width());
-    // The image's two halves take turns: one is filled while the server reads the other.
+    // The image's two halves take turns, each filled from its top: while one fills, the
+    // server reads what was put from the other.
     const int rows = image_->image->height / 2;
     for (int y = cut.Top; y < cut.Bottom;) {
-        const int count = std::min(cut.Bottom - y, rows);
-        const int row = shared_ ? half_ * rows : 0;
+        bool enteredHalf = false;
+        if (shared_ && nextRow_ == rows) {
+            XFlush(display_);  // the server reads the half just filled while the next fills
+            half_ ^= 1;
+            nextRow_ = 0;
+            enteredHalf = true;
+        }
+        const int count = std::min(cut.Bottom - y, shared_ ? rows - nextRow_ : rows);
+        const int row = shared_ ? half_ * rows + nextRow_ : 0;
         const TRect band{cut.Left, y, cut.Right, y + count};
         Fill(bitmap, band, row);
         const int toY = at.Y + y - cut.Top;
         if (shared_) {
-            // The last put, from the other half, is done when the server answers; this half's
-            // was waited for before it.
-            XSync(display_, False);
+            // Once the server answers, it has read all of the other half, which is then free
+            // for the next turn; this one was freed so when it was left.
+            if (enteredHalf) XSync(display_, False);
             XShmPutImage(display_, window_, gc_, image_->image, 0, row, at.X, toY, band.Width(),
                          count, False);
-            XFlush(display_);
-            half_ ^= 1;
+            nextRow_ += count;
         } else {
             // Xlib has copied the pixels into its request when this returns.
             XPutImage(display_, window_, gc_, image_->image, 0, 0, at.X, toY, band.Width(), count);

@@ -69,5 +69,6 @@ class TXImageWriter {
     bool shared_ = false;
     std::unique_ptr<Image> image_;
     std::optional<TPixelLayout> layout_;  // none: pixel by pixel
-    int half_ = 0;  // of the image, to fill next
+    int half_ = 0;                        // of the image, being filled
+    int nextRow_ = 0;                     // of that half, to fill next
 };
