@@ -27,6 +27,10 @@ void* MapPixels(std::size_t bytes) {
     if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
     void* pixels = reinterpret_cast<void*>(aligned);
     madvise(pixels, length, MADV_HUGEPAGE);  // a hint; without it, ordinary pages
+    // Every page is written at once (a bitmap fills its pixels when it is sized), and faulting
+    // them in one call costs a fraction of a fault per page: a 25 MB bitmap took 80 ms in
+    // ordinary pages, 11.5 ms in huge ones and 8 ms so. An older kernel refuses; no harm.
+    madvise(pixels, length, MADV_POPULATE_WRITE);
     return pixels;
 }
 
