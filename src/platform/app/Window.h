@@ -78,14 +78,14 @@ class TWindow : public TComponent {
     void RemoveControl(TControl& control);
     void Realign();
     void SetHover(TControl* control);
+    // Paints `r` into `target`, whose top-left pixel shows the window's (r.Left, r.Top).
+    void PaintArea(TBitmap& target, const TRect& r);
 
     HWND handle_ = 0;
     TRect bounds_;
     TColor color_ = clBtnFace;
     bool visible_ = false;
     bool aligning_ = false;
-    void PaintArea(TBitmap& target, const TRect& r);
-
     TBitmap band_;  // of PaintBands
     TRegion invalid_;
     std::vector<TControl*> controls_;

@@ -69,9 +69,6 @@ void TSdlBackend::StartVideo() {
     // takes the focus.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // A window surface is then the X server's own image, sent rectangle by rectangle, and
-    // not a texture of a renderer that SDL makes behind our back.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A quit event then means the display connection is gone, never a closed window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Only the drivers the environment names: SDL would otherwise fall back to some other
@@ -111,9 +108,10 @@ TSdlWindow& TSdlBackend::Find(HWND window) {
 
 void TSdlBackend::WindowCreated(TWindow& window) {
     StartVideo();
-    // Wayland has no window surface. On X11 the surface sends only the changed rectangles
-    // through shared memory, and no renderer is made at all: loading GL costs some 70 MB and
-    // 0.3 s (llvmpipe) before the first frame, more than a slideshow ever wins from it.
+    // Wayland draws through a renderer. On X11 frames go into the window by Xlib, only the
+    // changed rectangles through shared memory, and no renderer is made at all: loading GL
+    // costs some 70 MB and 0.3 s (llvmpipe) before the first frame, more than a slideshow ever
+    // wins from it.
     const bool x11 = driver_ == "x11";
     throughX11_ = x11 && path_ != TSdlPresentPath::Texture;
     std::unique_ptr<TSdlWindow> made;

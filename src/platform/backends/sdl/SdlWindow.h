@@ -42,7 +42,7 @@ class TSdlWindow {
     struct Cover {
         TSdlWindowPtr Window;
         TPoint Offset;
-        TSdlRendererPtr Renderer;  // where there is no window surface
+        TSdlRendererPtr Renderer;  // where the server does not paint it (Wayland)
     };
     const std::vector<Cover>& Covers() const { return covers_; }
     // Paints the cover window `id` black again; false when it is not one of ours.
