@@ -185,9 +185,7 @@ void TCustomTransitionImage::TransitionFinished() {
     busy_ = false;
     // A last frame that is NewBitmap whole stays as NewBitmap itself: for a bitmap picture,
     // the one screen-sized bitmap that stands until the next transition.
-    if (endsOnNew_ && newBitmap_ && newBitmap_->Width() == screenBitmap_->Width() &&
-        newBitmap_->Height() == screenBitmap_->Height())
-        screenBitmap_ = newBitmap_;
+    if (endsOnNew_ && newBitmap_) screenBitmap_ = newBitmap_;
     ReleaseTransitionBitmaps();
     if (!Destroying() && !Stopping()) Fire(OnComplete, this);
 }

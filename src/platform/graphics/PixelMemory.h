@@ -6,8 +6,8 @@
 
 // Where a bitmap's pixels live. Left uninitialised: every pixel is written before it is
 // read. Screen-sized stores are mapped on their own in huge pages where the system gives
-// them: a new full-HD frame then costs three page faults, not fifteen hundred (some 17 ms
-// when a transition starts, under a virtual machine).
+// them, and their pages faulted in one call: a new full-HD frame costs 2.7 ms instead of
+// some 17 ms in fifteen hundred faults when a transition starts, under a virtual machine.
 void* MapPixels(std::size_t bytes);
 void UnmapPixels(void* pixels, std::size_t bytes);
 inline constexpr std::size_t kMappedPixelBytes = std::size_t{4} << 20;

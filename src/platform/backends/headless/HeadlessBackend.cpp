@@ -15,18 +15,17 @@ void THeadlessBackend::ShowWindow(TWindow& window, bool visible) {
 
 void THeadlessBackend::Present(TWindow& window, const TRegion& area) {
     PresentedAreas.push_back({window.Handle(), area.Bounds()});
-    std::unique_ptr<TBitmap>& screen = screens_[window.Handle()];
-    if (!screen) screen = std::make_unique<TBitmap>();
-    if (screen->Width() != window.Width() || screen->Height() != window.Height()) {
-        screen->Canvas().Brush.Color = clBlack;  // nothing shown there yet
-        screen->SetSize(window.Width(), window.Height());
+    TBitmap& screen = ScreenOf(window);
+    if (screen.Width() != window.Width() || screen.Height() != window.Height()) {
+        screen.Canvas().Brush.Color = clBlack;  // nothing shown there yet
+        screen.SetSize(window.Width(), window.Height());
     }
     // Exactly the area, rectangle by rectangle.
     area.ForEachBand([&](int top, int bottom, std::span<const TRegion::Span> spans) {
         for (const TRegion::Span& s : spans)
             window.PaintBands(
                 {s.Left, top, s.Right, bottom}, [&](const TBitmap& band, const TRect& shows) {
-                    StretchBlt(*screen, shows.Left, shows.Top, shows.Width(), shows.Height(), band,
+                    StretchBlt(screen, shows.Left, shows.Top, shows.Width(), shows.Height(), band,
                                0, 0, shows.Width(), shows.Height());
                 });
     });

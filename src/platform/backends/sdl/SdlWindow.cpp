@@ -172,13 +172,12 @@ void TSdlWindow::PresentThroughX11(const TRegion& area) {
     if (!writer_) {
         const auto [display, window] = X11Of(window_.get());
         writer_ = std::make_unique<TXImageWriter>(display, window);
-        display_ = display;
     }
     for (const TRect& r : PresentRects(area, owner_.ClientRect(), kRectOverheadPixels))
         owner_.PaintBands(r, [&](const TBitmap& band, const TRect& shows) {
             writer_->Put(band, {0, 0, shows.Width(), shows.Height()}, shows.TopLeft());
         });
-    XFlush(display_);
+    writer_->Flush();
 }
 
 void TSdlWindow::MakeTexture(int width, int height) {

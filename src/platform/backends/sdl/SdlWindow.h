@@ -62,7 +62,6 @@ class TSdlWindow {
     bool shown_ = false;
     bool topmost_ = false;
     std::unique_ptr<TXImageWriter> writer_;  // made at the first present through X11
-    Display* display_ = nullptr;             // SDL's connection, when writer_ is made
     TSdlRendererPtr renderer_;
     TSdlTexturePtr texture_;
     TPixelLayout textureLayout_;

@@ -53,6 +53,8 @@ class TXImageWriter {
     // Copies `area` of `bitmap`, cut to the bitmap, with its top-left corner to `at` in the
     // window; the server cuts it to the window. The requests are sent by the next flush.
     void Put(const TBitmap& bitmap, TRect area, TPoint at);
+    // Sends the requests put so far.
+    void Flush() { XFlush(display_); }
     bool SharesMemory() const { return shared_; }
 
   private:
