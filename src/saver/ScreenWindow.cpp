@@ -67,7 +67,7 @@ void TfrmScrn::FormActivate(TObject*) {
 
 void TfrmScrn::StartUp() {
     // What earlier runs killed without unwinding left behind goes first.
-    RemoveStaleDirectories(TPrivateDirectory::Base());
+    for (const std::string& base : TPrivateDirectory::Bases()) RemoveStaleDirectories(base);
     std::optional<TContentFile> file;
     try {
         file.emplace(programFile_);

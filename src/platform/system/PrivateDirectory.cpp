@@ -7,10 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <set>
-#include <vector>
 
+#include "platform/system/DirectoryTree.h"
 #include "platform/system/Errors.h"
 #include "platform/system/StaleDirectories.h"
 
@@ -51,40 +52,44 @@ void TFileWriter::Write(const void* data, std::size_t size) {
     }
 }
 
-std::string TPrivateDirectory::Base() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = tmp && *tmp ? tmp : "/tmp";
-    if (base.back() != '/') base += '/';
-    return base;
+std::vector<std::string> TPrivateDirectory::Bases() {
+    std::vector<std::string> bases;
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) bases.emplace_back(tmp);
+    bases.emplace_back("/tmp");
+    for (std::string& base : bases)
+        if (base.back() != '/') base += '/';
+    if (bases.size() == 2 && bases[0] == bases[1]) bases.pop_back();
+    return bases;
 }
 
-TPrivateDirectory::TPrivateDirectory() {
-    const std::string base = Base();
-    std::string pattern = base + "tolvex-XXXXXX";
-    if (!::mkdtemp(pattern.data()))  // mode 0700
-        throw Exception("Cannot create a private directory in " + base + ": " +
-                        std::strerror(errno));
-    fd_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd_ < 0) {
-        const int error = errno;
-        ::rmdir(pattern.c_str());
-        throw Exception("Cannot create a private directory in " + base + ": " +
-                        std::strerror(error));
+TPrivateDirectory::TPrivateDirectory(const std::vector<std::string>& bases) {
+    std::string reasons;
+    for (const std::string& base : bases) {
+        const std::optional<std::string> reason = MakeIn(base);
+        if (!reason) break;
+        reasons += (reasons.empty() ? "" : ", ") + base + " (" + *reason + ")";
     }
-    path_ = pattern + '/';
-    // The owner's mark lets a later start remove what a killed process left behind; a
-    // stored name never holds ":", so no extracted item can take its place.
-    try {
-        const std::string mark = OwnerMark();
-        Create(kOwnerMarkName).Write(mark.data(), mark.size());
-    } catch (...) {
-        RemoveAll();
-        throw;
-    }
+    if (!dir_) throw Exception("Cannot create a private directory in " + reasons);
     std::lock_guard lock(liveMutex);
     Live().insert(this);
     // Hooked after the set exists, so that the set is still there when the hook runs.
     [[maybe_unused]] static const bool hooked = std::atexit(RemoveLiveDirectories) == 0;
+}
+
+std::optional<std::string> TPrivateDirectory::MakeIn(const std::string& base) {
+    std::string pattern = base + "tolvex-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return std::strerror(errno);  // mode 0700
+    dir_ = TFileHandle(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    try {
+        if (!dir_) throw Exception(std::strerror(errno));
+        mark_ = PlaceOwnerMark(dir_.Get());
+    } catch (const Exception& e) {
+        dir_.Close();
+        ::rmdir(pattern.c_str());
+        return e.what();
+    }
+    path_ = pattern + '/';
+    return std::nullopt;
 }
 
 TPrivateDirectory::~TPrivateDirectory() {
@@ -96,25 +101,27 @@ TPrivateDirectory::~TPrivateDirectory() {
 }
 
 void TPrivateDirectory::RemoveAll() {
-    if (fd_ < 0) return;
-    // Only plain files are ever made here; whatever else appeared is left alone.
-    std::vector<std::string> names = EntriesOf(fd_);
-    std::erase_if(names, [](const std::string& name) { return !IsPlainName(name); });
-    for (const std::string& name : names) ::unlinkat(fd_, name.c_str(), 0);
-    ::close(fd_);
-    fd_ = -1;
-    ::rmdir(path_.c_str());
+    if (!dir_) return;
+    // The mark goes last, and only with everything else: what cannot go keeps it, and a
+    // later start removes the rest once the lock is let go. What is here is our own, made
+    // one file per item, so its number is not held to a clean-up's limit.
+    TTreeLimits limits{.entries = std::numeric_limits<long>::max()};
+    if (EmptyDirectoryTree(dir_.Get(), kOwnerMarkName, limits) &&
+        ::unlinkat(dir_.Get(), kOwnerMarkName, 0) == 0)
+        ::rmdir(path_.c_str());
+    dir_.Close();
+    mark_.Close();
 }
 
 TFileWriter TPrivateDirectory::Create(std::string_view name) {
     const std::string path = path_ + std::string(name);
     if (!IsPlainName(name)) throw Exception("Cannot create file " + path);
-    const int fd = ::openat(fd_, std::string(name).c_str(),
+    const int fd = ::openat(dir_.Get(), std::string(name).c_str(),
                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) throw Exception("Cannot create file " + path);
     return TFileWriter(fd, path);
 }
 
 bool TPrivateDirectory::Remove(std::string_view name) {
-    return IsPlainName(name) && ::unlinkat(fd_, std::string(name).c_str(), 0) == 0;
+    return dir_ && IsPlainName(name) && ::unlinkat(dir_.Get(), std::string(name).c_str(), 0) == 0;
 }

@@ -1,8 +1,12 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include "platform/system/FileHandle.h"
 
 // A file being written, closed when the object goes.
 class TFileWriter {
@@ -21,21 +25,23 @@ class TFileWriter {
     std::string path_;
 };
 
-// A directory of our own under $TMPDIR (or /tmp), which only this user may enter, removed
-// with every file in it when the object goes, or at exit when the program ends without
-// unwinding. It carries its owner's mark (StaleDirectories.h). Files are made directly
-// inside it and never
-// through a link, so nothing planted in a shared temporary directory can redirect a write.
+// A directory of our own under $TMPDIR or /tmp, which only this user may enter, removed with
+// everything in it when the object goes, or at exit when the program ends without
+// unwinding. Its owner's mark (StaleDirectories.h) stays locked while it lives. Files are
+// made directly inside it and never through a link, so nothing planted in a shared
+// temporary directory can redirect a write.
 class TPrivateDirectory {
   public:
-    // Throws Exception("Cannot create a private directory in %s: reason").
-    TPrivateDirectory();
+    // Made in the first of `bases` where it can be; throws
+    // Exception("Cannot create a private directory in A (reason), B (reason)") when in none.
+    explicit TPrivateDirectory(const std::vector<std::string>& bases = Bases());
     ~TPrivateDirectory();
     TPrivateDirectory(const TPrivateDirectory&) = delete;
     TPrivateDirectory& operator=(const TPrivateDirectory&) = delete;
 
-    // Where they are made: $TMPDIR or /tmp, with a trailing "/".
-    static std::string Base();
+    // Where they are made, in order: $TMPDIR when it is set, then /tmp; each with a
+    // trailing "/". One that is missing or unusable is passed over.
+    static std::vector<std::string> Bases();
 
     // With a trailing "/", ready for JoinDirFile.
     const std::string& Path() const { return path_; }
@@ -45,10 +51,14 @@ class TPrivateDirectory {
     TFileWriter Create(std::string_view name);
     // Deletes the file `name`; false when there was none or it cannot be deleted.
     bool Remove(std::string_view name);
-    // Removes the directory with every file in it now; nothing can be made in it after.
+    // Removes the directory with everything in it now; nothing can be made in it after.
     void RemoveAll();
 
   private:
+    // Makes the directory in `base`; the reason it cannot, or nothing.
+    std::optional<std::string> MakeIn(const std::string& base);
+
     std::string path_;
-    int fd_ = -1;
+    TFileHandle dir_;
+    TFileHandle mark_;
 };

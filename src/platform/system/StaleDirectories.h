@@ -1,25 +1,22 @@
 #pragma once
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-// The mark a private directory carries inside, naming the process that owns it, so that a
-// later start can tell the directories of a process killed without unwinding.
-inline constexpr const char* kOwnerMarkName = "owner:pid";
+#include "platform/system/FileHandle.h"
 
-// The names in the open directory `dirFd`, but "." and "..".
-std::vector<std::string> EntriesOf(int dirFd);
+// The mark a private directory carries inside. Its owner holds an exclusive flock on it for
+// the directory's life; the kernel lets go when the owner ends, however it ends and from
+// whatever PID namespace, so a mark that can be locked names an owner that is gone. Its
+// text, the owner's pid, is for people only. A stored name never holds ":", so no extracted
+// item can take its place.
+inline constexpr const char* kOwnerMarkName = "owner:lock";
 
-// This process as the mark gives it: "<pid> <start time>", the start time in clock ticks
-// since boot as /proc gives it (0 where there is no /proc).
-std::string OwnerMark();
+// Puts the mark into the open directory `dirFd`, locked before it appears under its name,
+// and returns it: the directory lives while this stays open. Throws Exception with the
+// reason when it cannot.
+TFileHandle PlaceOwnerMark(int dirFd);
 
-// True only when the process the mark names is gone: no such pid, or a pid now used by a
-// process that started at another time. A mark that cannot be read names no one gone.
-bool OwnerIsGone(std::string_view mark);
-
-// Removes the directories named "tolvex-XXXXXX" in `base` that belong to this user and
-// whose owner is gone, with the plain files in them; returns how many went. Links, other
-// users' directories, unmarked ones and live ones are never touched.
+// Removes the directories named "tolvex-XXXXXX" in `base` that belong to this user and whose
+// mark can be locked, each whole with everything under it or not at all; returns how many
+// went. Links, other users' directories and those without a mark (one being made this
+// moment, or not ours) are never touched.
 int RemoveStaleDirectories(const std::string& base);

@@ -1,0 +1,16 @@
+#pragma once
+#include <string_view>
+
+// How much of a directory tree one clean-up may walk: a tree deeper or larger than this is
+// left as it is, so a hostile one can neither hang the start nor exhaust its memory.
+struct TTreeLimits {
+    int depth = 16;
+    long entries = 100'000;
+};
+
+// Removes everything inside the open directory `dirFd` but the entry `keep`, subdirectories
+// included, each entry unlinked where it stands: a link goes as a link (to a directory too)
+// and what it points to stays. Nothing is removed unless the whole tree is within `limits`
+// and every directory in it may be emptied; the entries walked are taken from
+// `limits.entries`. False when anything but `keep` is left.
+bool EmptyDirectoryTree(int dirFd, std::string_view keep, TTreeLimits& limits);
