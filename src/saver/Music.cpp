@@ -4,9 +4,9 @@
 
 void TfrmScrn::PlayNextSound() {
     const TSSFileLocations& s = *Settings;
-    if (s.SndCount() == 0 || s.lMute) return;
+    if (s.SndCount() == 0 || s.lMute || !extracted_) return;
     const auto name = ExtractionName(s.GetSndFileName(music_.Take()));
-    mpSaver.FileName = extracted_ && name ? JoinDirFile(extracted_->Path(), *name) : "";
+    mpSaver.FileName = name ? JoinDirFile(extracted_->Path(), *name) : "";
     try {
         mpSaver.Open();
         mpSaver.Play();

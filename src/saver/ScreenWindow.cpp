@@ -1,6 +1,7 @@
 // The saver window's life: creation, the start-up at its first activation, closing and
 // destruction.
 #include <algorithm>
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -67,7 +68,7 @@ void TfrmScrn::FormActivate(TObject*) {
 
 void TfrmScrn::StartUp() {
     // What earlier runs killed without unwinding left behind goes first.
-    for (const std::string& base : TPrivateDirectory::Bases()) RemoveStaleDirectories(base);
+    for (const std::string& base : TemporaryFolders) RemoveStaleDirectories(base);
     std::optional<TContentFile> file;
     try {
         file.emplace(programFile_);
@@ -116,8 +117,16 @@ void TfrmScrn::LoadContent(TContentFile& file) {
 
     SetUpPointer();
     // Sound files, the logo, then flash files.
-    if (Settings->SndCount() > 0 || Settings->FlashCount() > 0)
-        extracted_ = std::make_unique<TPrivateDirectory>();
+    if (Settings->SndCount() > 0 || Settings->FlashCount() > 0) {
+        try {
+            extracted_ = std::make_unique<TPrivateDirectory>(TemporaryFolders);
+        } catch (const Exception& e) {
+            // The pictures need no folder: they show all the same, only silent.
+            std::cerr << OneLine("tolvex: " + programFile_ +
+                                 ": no music or flash files: " + e.what())
+                      << std::endl;
+        }
+    }
     std::unique_ptr<TImage> logo;
     if (extracted_)
         logo = ExtractContentItems(file, *Settings, *extracted_);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "content/ContentFile.h"
 #include "content/Image.h"
@@ -47,7 +48,11 @@ class TfrmScrn : private TFirstPicture, public TWindow {
     // replace the saver file's own (a test's source it can hold back).
     std::shared_ptr<TFrameSource> FrameSource;
 
-    // Where the sound and flash files were extracted to; null until then.
+    // Where the sound and flash files may be extracted to, in order; set before the start-up
+    // to choose other places.
+    std::vector<std::string> TemporaryFolders = TPrivateDirectory::Bases();
+    // Where the sound and flash files were extracted to; null until then, and when no
+    // folder could be made.
     const TPrivateDirectory* ExtractionDirectory() const { return extracted_.get(); }
 
     // The show's state, each part owned by the piece that keeps it.

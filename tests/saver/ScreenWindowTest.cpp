@@ -8,6 +8,7 @@
 #include "platform/app/Application.h"
 #include "platform/pictures/BmpFile.h"
 #include "saver/SaverFixture.h"
+#include "support/ScopedEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,49 @@ TEST(ScreenWindow, SoundsAndFlashFilesLiveInAPrivateDirectoryUntilTheEnd) {
         EXPECT_EQ(run.form->mpSaver.FileName, (dir / "one.wav").string());
     }
     EXPECT_FALSE(fs::exists(dir)) << "removed with everything in it";
+}
+
+TEST(ScreenWindow, WithoutATemporaryFolderThePicturesShowWithoutMusic) {
+    const auto file = MakeSaverFile({SolidPictureStream(8, 6, clRed)}, {}, [](TContentBuilder& b) {
+        b.AddSound("RIFF-one", "one.wav");
+        b.AddFlash("FWS", "movie.swf");
+        b.AddLogo(LogoStream(), "logo.bmp");
+    });
+    const fs::path missing = fs::path(file->Directory()) / "missing";
+    const std::string notAFolder = file->Path() + "/";
+    testing::internal::CaptureStderr();
+    {
+        SaverRun run(file->Path(), {64, 48}, {}, [&](TfrmScrn& form) {
+            form.TemporaryFolders = {missing.string() + "/", notAFolder};
+        });
+        EXPECT_FALSE(run.form->Starting);
+        EXPECT_TRUE(run.form->StartFailure.empty()) << run.form->StartFailure;
+        EXPECT_EQ(run.form->ExtractionDirectory(), nullptr);
+        EXPECT_NE(run.form->Logo, nullptr) << "the logo needs no folder";
+        run.RunUntil([&] { return run.form->ShowTimer->Enabled(); });
+        EXPECT_FALSE(Application.Terminated());
+        EXPECT_EQ(run.Centre(), clRed);
+        EXPECT_TRUE(run.app.Backend().Music->Log.empty()) << "nothing to play";
+        EXPECT_TRUE(run.app.Backend().Errors.empty()) << "no message box";
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "tolvex: " + file->Path() +
+                       ": no music or flash files: Cannot create a private directory in " +
+                       missing.string() + "/ (No such file or directory), " + notAFolder +
+                       " (Not a directory)\n");
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(ScreenWindow, ATemporaryFolderThatIsMissingLeavesTheMusicToTmp) {
+    const auto file = MakeSaverFile({SolidPictureStream(8, 6, clRed)}, {},
+                                    [](TContentBuilder& b) { b.AddSound("RIFF-one", "one.wav"); });
+    const ScopedEnv tmpdir("TMPDIR", file->Directory() + "/missing");
+    SaverRun run(file->Path());
+    ASSERT_NE(run.form->ExtractionDirectory(), nullptr);
+    const std::string dir = run.form->ExtractionDirectory()->Path();
+    EXPECT_TRUE(dir.starts_with("/tmp/tolvex-")) << dir;
+    EXPECT_EQ(FileBytes(fs::path(dir) / "one.wav"), "RIFF-one");
+    EXPECT_EQ(run.app.Backend().Music->Playing(), dir + "one.wav");
 }
 
 TEST(ScreenWindow, NoSoundsOrFlashFilesMakeNoDirectory) {
