@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: setup build demo test package asan tsan fuzz bench format clean
+.PHONY: setup build demo test package asan tsan fuzz bench format clean windows test-windows
 
 setup:
 	@bash scripts/setup
@@ -20,8 +20,21 @@ build: setup $(BUILD)/build.ninja
 demo: build
 	@bash scripts/demo $(BUILD)
 
-test: build
+test: build windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@bash scripts/windows-tests build-windows
+
+# The Windows programs and the unit tests that need no display, cross-built with mingw-w64.
+build-windows/build.ninja:
+	cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release $(LAUNCHER) \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTOLVEX_BENCH=OFF
+
+windows: setup build-windows/build.ninja
+	cmake --build build-windows -j $(JOBS)
+
+# Those unit tests under Wine, with no display.
+test-windows: windows
+	@bash scripts/windows-tests build-windows
 
 # A Debian package of the programs, their manual pages and documents, in $(BUILD)/.
 package: build
@@ -58,4 +71,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-windows

@@ -2,13 +2,10 @@
 
 #include "content/SettingsRecord.h"
 #include "platform/system/IniFile.h"
+#include "platform/system/Paths.h"
 
 std::string BesideProgram(const std::string& programFile, std::string_view name) {
-    const std::size_t slash = programFile.rfind('/');
-    const std::string dir = slash == std::string::npos ? "."
-                            : slash == 0               ? "/"
-                                                       : programFile.substr(0, slash);
-    return JoinDirFile(dir, name);
+    return JoinDirFile(FolderOf(programFile), name);
 }
 
 std::string MuteSettingFile(const std::string& programFile) {

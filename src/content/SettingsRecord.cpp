@@ -4,6 +4,7 @@
 
 #include "content/FontProperties.h"
 #include "platform/system/Errors.h"
+#include "platform/system/Paths.h"
 #include "platform/system/TextCodecs.h"
 
 namespace {
@@ -150,6 +151,6 @@ std::int32_t TSSFileLocations::GetFlashSize(std::int32_t index) const {
 
 std::string JoinDirFile(std::string_view dir, std::string_view name) {
     std::string path(dir);
-    if (!path.ends_with('/')) path += '/';
+    if (path.empty() || !IsPathSeparator(path.back())) path += kPathSeparator;
     return path += name;
 }

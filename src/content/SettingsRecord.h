@@ -75,5 +75,5 @@ class TSSFileLocations final : public TStoredObject {
     }
 };
 
-// dir and name joined with one "/" between them.
+// dir and name joined with one separator between them ("\\" on Windows, "/" elsewhere).
 std::string JoinDirFile(std::string_view dir, std::string_view name);

@@ -10,6 +10,7 @@
 #include "platform/app/Application.h"
 #include "platform/pictures/SmoothScale.h"
 #include "platform/system/Errors.h"
+#include "platform/system/Paths.h"
 #include "platform/system/Signals.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/Stream.h"
@@ -23,11 +24,6 @@ std::string UpperAscii(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
-}
-
-std::string_view FileNameOf(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 void RunConfigure(const std::string& programFile) {

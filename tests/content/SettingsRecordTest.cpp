@@ -237,10 +237,18 @@ TEST(SettingsRecord, TextThatIsNoValueOrPathIsRefusedByName) {
     }
 }
 
-TEST(JoinDirFile, PutsOneSlashBetween) {
+TEST(JoinDirFile, PutsOneSeparatorBetween) {
+#ifdef _WIN32
+    EXPECT_EQ(JoinDirFile("C:\\Temp", "a.wav"), "C:\\Temp\\a.wav");
+    EXPECT_EQ(JoinDirFile("C:\\Temp\\", "a.wav"), "C:\\Temp\\a.wav");
+    EXPECT_EQ(JoinDirFile("C:/Temp/", "a.wav"), "C:/Temp/a.wav");
+    EXPECT_EQ(JoinDirFile("", "a.wav"), "\\a.wav");
+#else
     EXPECT_EQ(JoinDirFile("/tmp", "a.wav"), "/tmp/a.wav");
     EXPECT_EQ(JoinDirFile("/tmp/", "a.wav"), "/tmp/a.wav");
+    EXPECT_EQ(JoinDirFile("/tmp/x\\", "a.wav"), "/tmp/x\\/a.wav");
     EXPECT_EQ(JoinDirFile("", "a.wav"), "/a.wav");
+#endif
 }
 
 }  // namespace

@@ -1,28 +1,35 @@
 #include "support/ContentFixtures.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/pictures/JpegImage.h"
 #include "platform/system/Errors.h"
+#include "platform/system/Paths.h"
 #include "support/TestPictures.h"
 
 TTempFile::TTempFile(std::string_view bytes) {
-    char dir[] = "/tmp/tolvex-content-XXXXXX";
-    if (!::mkdtemp(dir)) throw Exception("Cannot create a temporary directory");
-    directory_ = dir;
-    // The file keeps the directory's unique name: programs take guards by their file name.
-    path_ = directory_ + directory_.substr(directory_.rfind('/'));
-    std::ofstream(path_, std::ios::binary)
+    namespace fs = std::filesystem;
+    std::random_device random;
+    for (int attempt = 0; directory_.empty(); ++attempt) {
+        if (attempt == 100) throw Exception("Cannot create a temporary directory");
+        const std::string name = "tolvex-content-" + std::to_string(random());
+        const fs::path dir = fs::temp_directory_path() / name;
+        // The file keeps the directory's unique name: programs take guards by their file name.
+        if (fs::create_directory(dir)) {
+            directory_ = Utf8Of(dir);
+            path_ = Utf8Of(dir / name);
+        }
+    }
+    std::ofstream(PathOf(path_), std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 TTempFile::~TTempFile() {
     std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
+    std::filesystem::remove_all(PathOf(directory_), ignored);
 }
 
 namespace hand {

@@ -1,12 +1,13 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// Keeps a second copy of a program file from running: an exclusive lock on the file
-// "<program file name>Semaphore" in $XDG_RUNTIME_DIR, or else in a directory of this user's
-// own under $TMPDIR (or /tmp). The kernel drops the lock when the process ends, also on a
-// crash; the file goes at a normal end. A lock file that cannot be made is no error: the
-// program then runs unguarded.
+// Keeps a second copy of a program file from running, by the name "<program file
+// name>Semaphore". On Windows that is a named semaphore; elsewhere an exclusive lock on a file
+// of that name in $XDG_RUNTIME_DIR, or else in a directory of this user's own under $TMPDIR
+// (or /tmp). The system lets go when the process ends, also on a crash; the file goes at a
+// normal end. A guard that cannot be made is no error: the program then runs unguarded.
 class TSingleInstance {
   public:
     explicit TSingleInstance(std::string_view programFileName);
@@ -16,11 +17,12 @@ class TSingleInstance {
 
     // Another copy holds the guard.
     bool AlreadyRunning() const { return alreadyRunning_; }
-    // Where the lock file lives, or empty when there is no usable directory.
+    // Where the lock file lives, or empty when there is no usable directory (or no file,
+    // on Windows).
     static std::string Directory();
 
   private:
     std::string path_;
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // the lock file's descriptor, or the semaphore's HANDLE
     bool alreadyRunning_ = false;
 };

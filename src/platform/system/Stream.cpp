@@ -1,11 +1,6 @@
 #include "platform/system/Stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 std::int64_t TStream::Remaining() const { return std::max<std::int64_t>(0, Size() - position_); }
@@ -42,31 +37,6 @@ std::string TStream::ReadBytes(std::int64_t count) {
     return bytes;
 }
 
-TFileStream::TFileStream(const std::string& path) : path_(path) {
-    const auto fail = [&](const char* why) {
-        throw Exception("Cannot open file \"" + path + "\": " + why);
-    };
-    // Without blocking: a FIFO in the file's place must not hold the program at its start.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) fail(std::strerror(errno));
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd_);
-        fail("not a regular file");
-    }
-    size_ = info.st_size;
-}
-
-TFileStream::~TFileStream() { ::close(fd_); }
-
-std::size_t TFileStream::ReadFile(std::int64_t position, void* buffer, std::size_t count) {
-    for (;;) {
-        const ssize_t got = ::pread(fd_, buffer, count, position);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) throw EStreamReadError();
-    }
-}
-
 std::size_t TFileStream::ReadAt(std::int64_t position, void* buffer, std::size_t count) {
     if (count >= kBufferSize) return ReadFile(position, buffer, count);
     const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(buffer_.size());
@@ -86,63 +56,4 @@ std::size_t TStringStream::ReadAt(std::int64_t position, void* buffer, std::size
     const std::size_t got = std::min(count, bytes_.size() - offset);
     std::memcpy(buffer, bytes_.data() + offset, got);
     return got;
-}
-
-std::string OwnExecutablePath() {
-    std::string path(256, '\0');
-    for (;;) {
-        const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
-        if (got < 0)
-            throw Exception(std::string("Cannot find the program file: ") + std::strerror(errno));
-        if (static_cast<std::size_t>(got) < path.size()) {
-            path.resize(static_cast<std::size_t>(got));
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
-namespace {
-
-// Opened without blocking (a FIFO would wait for a writer for ever) and kept only when it is a
-// regular file; the descriptor is closed by the caller.
-int OpenRegularFile(const std::string& path, struct stat& info) {
-    const auto fail = [&](const std::string& why) { throw Exception(path + ": " + why); };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fail(std::strerror(errno));
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const bool directory = S_ISDIR(info.st_mode);
-        ::close(fd);
-        fail(directory ? std::strerror(EISDIR) : "not a regular file");
-    }
-    return fd;
-}
-
-}  // namespace
-
-std::string ReadWholeFile(const std::string& path, std::uint64_t limit) {
-    struct stat info {};
-    const int fd = OpenRegularFile(path, info);
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size > limit) {
-        ::close(fd);
-        throw Exception(path + ": too large (" + std::to_string(size) + " bytes, at most " +
-                        std::to_string(limit) + " expected)");
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw Exception(path + ": " + std::strerror(error));
-        }
-        if (got == 0) break;  // shrank while we read
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    bytes.resize(done);
-    return bytes;
 }

@@ -63,7 +63,7 @@ class TFileStream final : public TStream {
 
     static constexpr std::size_t kBufferSize = 16384;
     std::string path_;
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // a descriptor, or a HANDLE on Windows
     std::int64_t size_ = 0;
     std::string buffer_;
     std::int64_t bufferStart_ = 0;
@@ -94,5 +94,5 @@ inline constexpr std::uint64_t kMediaFileLimit = std::uint64_t{2}
 // the cause.
 std::string ReadWholeFile(const std::string& path, std::uint64_t limit);
 
-// The path of the running program's own file (/proc/self/exe resolved).
+// The path of the running program's own file.
 std::string OwnExecutablePath();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <vector>
 
 #include "platform/system/Random.h"
@@ -44,14 +44,11 @@ TEST_F(RandomTest, ZeroGivesZeroButStillAdvances) {
     EXPECT_EQ(Random(100), 3);  // the second value of the sequence
 }
 
-// Milliseconds since midnight UTC, read from the system clock through the C library.
+// Milliseconds since midnight UTC: the system clock counts days of exactly 86,400 s.
 std::uint32_t MillisecondOfDayUtc() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm utc{};
-    gmtime_r(&now.tv_sec, &utc);
-    return static_cast<std::uint32_t>(((utc.tm_hour * 60 + utc.tm_min) * 60 + utc.tm_sec) * 1000 +
-                                      now.tv_nsec / 1'000'000);
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return static_cast<std::uint32_t>(now.count() % 86'400'000);
 }
 
 TEST_F(RandomTest, RandomizeSeedsWithMillisecondsOfTheDay) {

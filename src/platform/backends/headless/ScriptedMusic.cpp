@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/system/Paths.h"
+
 namespace {
 
-std::string NameOf(const std::string& file) { return std::filesystem::path(file).filename(); }
+std::string NameOf(const std::string& file) { return std::string(FileNameOf(file)); }
 
 }  // namespace
 
@@ -22,7 +24,7 @@ TScriptedMusicOutput::TScriptedMusicOutput(std::shared_ptr<TScriptedMusic> devic
 
 TScriptedMusicOutput::~TScriptedMusicOutput() {
     Stop();
-    if (!device_->loaded_.empty() && !std::filesystem::exists(device_->loaded_))
+    if (!device_->loaded_.empty() && !std::filesystem::exists(PathOf(device_->loaded_)))
         device_->ReleasedAfterFileWasGone = true;
     device_->loaded_.clear();
     --device_->OpenOutputs;

@@ -40,27 +40,27 @@ TSingleInstance::TSingleInstance(std::string_view programFileName) {
     // The holder removes the file before it lets go, so a lock won on a file that is no
     // longer the one at the path guards nothing: open the path again and retry.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd_ < 0) return;
-        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             alreadyRunning_ = errno == EWOULDBLOCK;
-            break;
+            ::close(fd);
+            return;
         }
         struct stat held {
         }, named{};
-        if (::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        if (::fstat(fd, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            handle_ = fd;
             return;
-        ::close(fd_);
-        fd_ = -1;
+        }
+        ::close(fd);
     }
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
 }
 
 TSingleInstance::~TSingleInstance() {
-    if (fd_ < 0) return;
+    if (handle_ < 0) return;
     // Removed while still held: a copy that opened it meanwhile finds its lock stale.
     ::unlink(path_.c_str());
-    ::close(fd_);
+    ::close(static_cast<int>(handle_));
 }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "platform/system/Errors.h"
 
@@ -23,20 +24,29 @@ sigset_t WatchedSignals() {
 
 }  // namespace
 
-TSignalWatcher::TSignalWatcher(std::function<void(int)> handler) {
+struct TSignalWatcher::TWatch {
+    int SignalFd = -1;
+    int StopFd = -1;
+    std::thread Thread;
+};
+
+TSignalWatcher::TSignalWatcher(std::function<void(int)> handler)
+    : watch_(std::make_unique<TWatch>()) {
     const sigset_t set = WatchedSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    signalFd_ = ::signalfd(-1, &set, SFD_CLOEXEC);
-    stopFd_ = ::eventfd(0, EFD_CLOEXEC);
-    if (signalFd_ < 0 || stopFd_ < 0) {
+    const int signalFd = ::signalfd(-1, &set, SFD_CLOEXEC);
+    const int stopFd = ::eventfd(0, EFD_CLOEXEC);
+    if (signalFd < 0 || stopFd < 0) {
         const int error = errno;
-        if (signalFd_ >= 0) ::close(signalFd_);
-        if (stopFd_ >= 0) ::close(stopFd_);
+        if (signalFd >= 0) ::close(signalFd);
+        if (stopFd >= 0) ::close(stopFd);
         pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
         throw Exception(std::string("Cannot watch signals: ") + std::strerror(error));
     }
-    thread_ = std::thread([this, handler = std::move(handler)] {
-        pollfd fds[2] = {{signalFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    watch_->SignalFd = signalFd;
+    watch_->StopFd = stopFd;
+    watch_->Thread = std::thread([signalFd, stopFd, handler = std::move(handler)] {
+        pollfd fds[2] = {{signalFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
         for (;;) {
             if (::poll(fds, 2, -1) < 0) {
                 if (errno == EINTR) continue;
@@ -44,7 +54,7 @@ TSignalWatcher::TSignalWatcher(std::function<void(int)> handler) {
             }
             if (fds[1].revents) return;
             signalfd_siginfo info;
-            if (::read(signalFd_, &info, sizeof info) == sizeof info)
+            if (::read(signalFd, &info, sizeof info) == sizeof info)
                 handler(static_cast<int>(info.ssi_signo));
         }
     });
@@ -52,10 +62,10 @@ TSignalWatcher::TSignalWatcher(std::function<void(int)> handler) {
 
 TSignalWatcher::~TSignalWatcher() {
     const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(stopFd_, &one, sizeof one);
-    thread_.join();
-    ::close(signalFd_);
-    ::close(stopFd_);
+    [[maybe_unused]] const auto written = ::write(watch_->StopFd, &one, sizeof one);
+    watch_->Thread.join();
+    ::close(watch_->SignalFd);
+    ::close(watch_->StopFd);
     const sigset_t set = WatchedSignals();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
