@@ -9,6 +9,7 @@
 
 #include "Files.h"
 #include "platform/system/Errors.h"
+#include "platform/system/FileReplace.h"
 
 namespace fs = std::filesystem;
 
@@ -77,11 +78,9 @@ fs::path ConfigFile() {
                 "configuration to change");
         base = fs::path(home) / ".config";
     }
-    fs::path file = base / "swayidle" / "config";
-    std::error_code error;
-    // A link is followed, so that the link stays.
-    if (fs::is_symlink(file, error)) file = fs::canonical(file);
-    return file;
+    // A link there is read through but replaced when written, so that whatever it leads to is
+    // never written.
+    return base / "swayidle" / "config";
 }
 
 std::string ReadConfig(const fs::path& file) {
@@ -98,11 +97,7 @@ void WriteConfig(const fs::path& file, const std::string& text) {
                    (fs::status(file).permissions() & writable) == fs::perms::none))
         throw Exception(file.string() + ": the file is read-only; it is left as it was");
     fs::create_directories(file.parent_path());
-    const fs::perms mode = exists ? fs::status(file).permissions()
-                                  : fs::perms::owner_read | fs::perms::owner_write |
-                                        fs::perms::group_read | fs::perms::others_read;
-    WriteOutputFile(
-        file.string(), [&](std::ostream& out) { out << text; }, mode);
+    ReplaceFile(file.string(), text);
 }
 
 // The saver swayidle is to run: one canonical path, however it was named.

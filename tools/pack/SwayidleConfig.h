@@ -22,7 +22,8 @@ std::string WithSwayidleEntry(const std::string& config, const std::string& save
 // `config` without the entries for `saverPath`.
 std::string WithoutSwayidleEntry(const std::string& config, const std::string& saverPath);
 
-// The same on the user's file, written through a temporary file and keeping its mode; each
+// The same on the user's file, written through a new file renamed over it (a link there is
+// replaced, not written through) and keeping its mode; each
 // tells on `log` what it did. Registering what is there, or removing what is not, changes
 // nothing.
 void RegisterWithSwayidle(const std::string& saverFile, int idleSeconds, std::ostream& log);
