@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <sstream>
 
 #include "MakerProject.h"
+#include "UseAsSaver.h"
 #include "platform/system/Errors.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +41,20 @@ class MakerLinksTest : public ::testing::Test {
     }
 
     fs::path dir_;
+};
+
+// Sets and restores one environment variable; nothing unsets it.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
 };
 
 }  // namespace
@@ -76,4 +94,21 @@ TEST_F(MakerLinksTest, ALinkedProjectFileIsRefusedByNameAndSavingReplacesIt) {
     fs::remove(Path("project/settings.json"));
     fs::create_symlink(Path("missing"), Path("project/settings.json"));
     EXPECT_THROW(MakerProject::Open(Path("project")), Exception);
+}
+
+// "Use as screen saver" edits the file swayidle reads, keeping the lock there.
+TEST_F(MakerLinksTest, UsedWithSwayidleTheLockInItsOwnFileStays) {
+    Write("show", "#!/bin/sh\n");
+    fs::permissions(Path("show"), fs::perms(0755));
+    fs::create_directories(Path("home/.swayidle"));
+    const std::string lock = "timeout 300 'swaylock -f'\nbefore-sleep 'swaylock -f'\n";
+    Write("home/.swayidle/config", lock);
+    const ScopedVariable home("HOME", Path("home").c_str());
+    const ScopedVariable configHome("XDG_CONFIG_HOME", nullptr);
+    const ScopedVariable system("TOLVEX_SWAYIDLE_SYSTEM_CONFIG", Path("etc-config").c_str());
+    std::ostringstream log;
+    UseAsScreenSaver(Path("show"), SaverDaemon::Swayidle, log);
+    EXPECT_EQ(Read("home/.swayidle/config"), lock + "timeout 600 \"'" + Path("show") + "' /s\"\n");
+    EXPECT_FALSE(fs::exists(Path("home/.config")));
+    EXPECT_NE(log.str().find(Path("home/.swayidle/config")), std::string::npos) << log.str();
 }
