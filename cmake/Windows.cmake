@@ -3,10 +3,10 @@
 find_package(Threads REQUIRED)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
-# The INI files and the private folders are not yet written for Windows.
+# The INI files, the private folders and the file replacement are not yet written for Windows.
 file(GLOB system_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/system/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/system/win32/*.cpp)
-list(FILTER system_sources EXCLUDE REGEX "/(IniFile|PrivateDirectory|StaleDirectories|DirectoryTree|FileHandle)\\.cpp$")
+list(FILTER system_sources EXCLUDE REGEX "/(IniFile|PrivateDirectory|StaleDirectories|DirectoryTree|FileHandle|FileReplace)\\.cpp$")
 add_library(tolvex_system STATIC ${system_sources})
 target_include_directories(tolvex_system PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tolvex_system PUBLIC Threads::Threads shell32)

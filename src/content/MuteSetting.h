@@ -9,7 +9,8 @@
 std::string BesideProgram(const std::string& programFile, std::string_view name);
 
 std::string MuteSettingFile(const std::string& programFile);
-// Any non-zero integer mutes; a missing file, key or number gives `fallback`.
+// Any non-zero integer mutes; a missing file, key or number gives `fallback`. The file, which
+// the dialog writes back, is not read through a link: one throws Exception naming the file.
 bool ReadMuteSetting(const std::string& programFile, bool fallback);
 // Writes "1" or "0", keeping the rest of the file; false when it cannot be written.
 bool WriteMuteSetting(const std::string& programFile, bool muted);

@@ -80,7 +80,12 @@ void TfrmScrn::StartUp() {
         Application.Terminate();
         return;
     }
-    Settings->lMute = ReadMuteSetting(programFile_, Settings->lMute);
+    try {
+        Settings->lMute = ReadMuteSetting(programFile_, Settings->lMute);
+    } catch (const Exception&) {
+        // A link in the setting's place is not read; the saver shows no box, so the content's
+        // own choice stands as if there were no setting.
+    }
     StartMusic();
     file.reset();
     CoverScreen();

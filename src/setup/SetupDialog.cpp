@@ -99,7 +99,8 @@ TfrmSetup::TfrmSetup(std::string programFile)
           {&OKButton, {"btnOK", "OK"}},
           {&cbMute, {"MuteMusic", "Mute music"}}}};
     for (const auto& [control, keyAndDefault] : captions) {
-        const auto text = IniReadString(language, "Language", keyAndDefault.first);
+        // Only ever read, so a link in its place is no danger.
+        const auto text = IniReadString(language, "Language", keyAndDefault.first, TLinks::Follow);
         control->SetCaption(text ? LanguageText(*text) : keyAndDefault.second);
     }
 }
@@ -109,10 +110,15 @@ void TfrmSetup::FormShow() {
         TContentFile file(programFile_);
         const std::unique_ptr<TSSFileLocations> settings = file.ReadSettings();
         if (!settings) return;
-        // Checking the box counts as a change, so OK writes the setting back.
-        if (ReadMuteSetting(programFile_, false)) {
-            cbMute.SetChecked(true);
-            changed_ = true;
+        // Checking the box counts as a change, so OK writes the setting back. A setting that
+        // cannot be read (a link in its place) is named, and the slideshow still shows.
+        try {
+            if (ReadMuteSetting(programFile_, false)) {
+                cbMute.SetChecked(true);
+                changed_ = true;
+            }
+        } catch (const Exception& error) {
+            Window->ShowError(WithFullStop(error.what()));
         }
         Window->SetCaption("Setup [" + settings->Title + "]");
         lblTitle.SetCaption(lblTitle.Caption() + settings->Title);

@@ -49,9 +49,12 @@ check "opened with a folder, the title begins with Tolvex Maker" \
     eval '[[ "$(xdotool getwindowname "$maker")" == "Tolvex Maker"* ]]'
 keys ctrl+s
 take "Save saver file"
-check "the save has begun" true_by $(($(now_ms) + 5000)) test -e "$WORK/big/.show.tmp"
+# The file being written is a hidden one beside the saver file, under a name of its own.
+being_saved() { compgen -G "$WORK/big/.show.*.tmp" >/dev/null; }
+not_saved() { ! being_saved; }
+check "the save has begun" true_by $(($(now_ms) + 5000)) being_saved
 keys alt+c
-check "cancelled, the temporary file goes" true_by $(($(now_ms) + 10000)) test ! -e "$WORK/big/.show.tmp"
+check "cancelled, the temporary file goes" true_by $(($(now_ms) + 10000)) not_saved
 sleep 1
 check "and no saver file is left" test ! -e "$WORK/big/show"
 check "the maker still runs" running "$pid"

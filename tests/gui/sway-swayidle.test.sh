@@ -12,7 +12,9 @@ sway_start
 
 HOME=$PUBLIC/home XDG_CONFIG_HOME= "$BIN/tolvex-pack" register --swayidle --idle 1 \
     "$PUBLIC/$name" >/dev/null || fail "tolvex-pack register --swayidle"
-chown -R nobody "$PUBLIC/home/.config"
+# With XDG_CONFIG_HOME set but empty swayidle reads nothing in ~/.config: the file is
+# ~/.swayidle/config, which the swayidle below, without the variable, reads as well.
+chown -R nobody "$PUBLIC/home/.swayidle"
 "${AS_USER[@]}" swayidle 2>>"$WORK/swayidle.txt" &
 pids+=($!)
 check "swayidle starts it after a second of idleness" up_by red $(($(now_ms) + 10000))

@@ -53,8 +53,11 @@ struct MusicRun {
     SaverRun run;
 };
 
-void WriteControlIni(const TTempFile& file, const std::string& text) {
-    std::ofstream(fs::path(file.Directory()) / "CONTROL.INI") << text;
+void WriteControlIni(const TTempFile& file, const std::string& text, bool linked = false) {
+    const fs::path ini = fs::path(file.Directory()) / "CONTROL.INI";
+    fs::remove(ini);
+    std::ofstream(linked ? fs::path(ini.string() + ".elsewhere") : ini) << text;
+    if (linked) fs::create_symlink(ini.string() + ".elsewhere", ini);
 }
 
 using Names = std::vector<std::string>;
@@ -106,6 +109,7 @@ TEST(Music, MuteSettingAndContentKindDecideWhetherMusicPlays) {
         std::string ini;  // empty: no CONTROL.INI
         std::string ver;
         bool plays;
+        bool linked = false;  // CONTROL.INI a link to a file holding `ini`
     } cases[] = {
         {"nothing says mute", false, "", "photo", true},
         {"muted in the content", true, "", "photo", false},
@@ -114,13 +118,16 @@ TEST(Music, MuteSettingAndContentKindDecideWhetherMusicPlays) {
         {"a value that is no number keeps the content's", true, "[Setup]\nmute=on\n", "photo",
          false},
         {"other content kinds have no music", false, "", "Photo", false},
+        {"a linked setting is not read", false, "[Setup]\nmute=1\n", "photo", true, true},
+        {"a linked setting leaves the content's mute", true, "[Setup]\nmute=0\n", "photo", false,
+         true},
     };
     for (const auto& c : cases) {
         const auto file = MusicShow([&](TSSFileLocations& s) {
             s.lMute = c.lMute;
             s.Ver = c.ver;
         });
-        if (!c.ini.empty()) WriteControlIni(*file, c.ini);
+        if (!c.ini.empty()) WriteControlIni(*file, c.ini, c.linked);
         MusicRun m(*file);
         EXPECT_EQ(!m.Loaded().empty(), c.plays) << c.what;
         EXPECT_EQ(m.Music().OpenOutputs, c.plays ? 1 : 0) << c.what;

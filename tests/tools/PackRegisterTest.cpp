@@ -218,18 +218,19 @@ TEST_F(RegisterTest, WithoutAFileTheDaemonsOwnListIsKept) {
     EXPECT_EQ(Settings(), "programs:\t\\\n" + entry + "\\\n\n");
 }
 
-// What must not be replaced is refused with a message and stays as it was; a link stays a
-// link and a mode stays the mode.
-TEST_F(RegisterTest, SettingsItMayNotWriteAreRefusedAndLinksAndModesKept) {
+// What must not be replaced is refused with a message and stays as it was; a link is read
+// but replaced by a file of the same mode, its target left as it was.
+TEST_F(RegisterTest, SettingsItMayNotWriteAreRefusedAndLinksReplacedAndModesKept) {
     const std::string list = "programs:\t\\\n  maze -root \\n\\\n\n";
     Write("elsewhere", list);
     fs::permissions(Path("elsewhere"), fs::perms(0600));
     fs::create_symlink(Path("elsewhere"), Path("home/.xscreensaver"));
     ASSERT_EQ(Run("register", Path("summer")).status, 0);
-    EXPECT_TRUE(fs::is_symlink(Path("home/.xscreensaver")));
-    EXPECT_EQ(ReadFile(Path("elsewhere")),
-              "programs:\t\\\n  maze -root \\n\\\n" + entry + "\\\n\n");
-    EXPECT_EQ(fs::status(Path("elsewhere")).permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_FALSE(fs::is_symlink(Path("home/.xscreensaver")));
+    EXPECT_EQ(Settings(), "programs:\t\\\n  maze -root \\n\\\n" + entry + "\\\n\n");
+    EXPECT_EQ(fs::status(Path("home/.xscreensaver")).permissions() & fs::perms::all,
+              fs::perms(0600));
+    EXPECT_EQ(ReadFile(Path("elsewhere")), list);
     fs::remove(Path("home/.xscreensaver"));
 
     // Register meets a list without the saver, unregister one with it: both would write.

@@ -1,6 +1,9 @@
 #include <sys/stat.h>
 #include <wordexp.h>
 
+#include <cstdlib>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "PackFixture.h"
@@ -16,9 +19,32 @@ class SwayidleTest : public PackToolTest {
                   0);
         std::filesystem::create_directories(Path("home/.config/swayidle"));
     }
-    ToolRun Run(const std::string& command) {
-        return Pack(command,
-                    "cd " + dir_.string() + " && HOME=" + Path("home") + " XDG_CONFIG_HOME= ");
+    // XDG_CONFIG_HOME as given (empty by default), unset for nothing; the system's file is one
+    // of the test's own.
+    ToolRun Run(const std::string& command, std::optional<std::string> configHome = "") {
+        return Pack(command, "cd " + dir_.string() + " && unset XDG_CONFIG_HOME && " +
+                                 Environment(configHome) + " ");
+    }
+    std::string Environment(const std::optional<std::string>& configHome) const {
+        return "HOME=" + Path("home") +
+               " TOLVEX_SWAYIDLE_SYSTEM_CONFIG=" + Path("etc/swayidle/config") +
+               (configHome ? " XDG_CONFIG_HOME=" + *configHome : std::string());
+    }
+    // What swayidle itself says as it reads its configuration in that environment (it stops
+    // at once, finding no compositor); nothing when it is not installed.
+    std::optional<std::string> SwayidleLog(const std::optional<std::string>& configHome) {
+        if (std::system("command -v swayidle >/dev/null") != 0) return std::nullopt;
+        std::filesystem::create_directories(Path("run"));
+        const std::string command = "env -i PATH=\"$PATH\" " + Environment(configHome) +
+                                    " XDG_RUNTIME_DIR=" + Path("run") +
+                                    " WAYLAND_DISPLAY=tolvex-none swayidle -d 2>&1";
+        std::string log;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            log.append(buffer, n);
+        ::pclose(pipe);
+        return log;
     }
     std::string Config() { return ReadFile(Path("home/.config/swayidle/config")); }
     void SetConfig(const std::string& text) { Write("home/.config/swayidle/config", text); }
@@ -75,11 +101,11 @@ TEST_F(SwayidleTest, AnEntryIsAddedOnceChangedInPlaceAndTakenOutLeavingTheRestAs
 
 TEST_F(SwayidleTest, TheFileAndItsFolderAreMadeWhenMissingAndAnUnendedLastLineIsEnded) {
     std::filesystem::remove_all(Path("home/.config"));
-    ASSERT_EQ(Run("register --swayidle summer").status, 0);
+    ASSERT_EQ(Run("register --swayidle summer", std::nullopt).status, 0);
     const std::string entry = "timeout 600 \"'" + Path("summer") + "' /s\"\n";
     EXPECT_EQ(Config(), entry);
     SetConfig("timeout 5 'true'");
-    ASSERT_EQ(Run("register --swayidle summer").status, 0);
+    ASSERT_EQ(Run("register --swayidle summer", std::nullopt).status, 0);
     EXPECT_EQ(Config(), "timeout 5 'true'\n" + entry);
 }
 
@@ -145,4 +171,116 @@ TEST_F(SwayidleTest, TheFileKeepsItsMode) {
     struct stat st {};
     ::stat(Path("home/.config/swayidle/config").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// swayidle reads the first of its files that exists: register and unregister edit that one,
+// keeping the screen lock's lines, and make the user's own from the system's.
+TEST_F(SwayidleTest, TheFileSwayidleReadsIsTheOneEditedInItsOrder) {
+    const std::string lock = OtherLines;
+    const std::string other = "timeout 60 'true'\n";
+    const std::string entry = "timeout 600 \"'" + Path("summer") + "' /s\"\n";
+    struct Case {
+        const char* what;
+        std::optional<std::string> configHome;                   // nothing: unset
+        std::vector<std::pair<std::string, std::string>> files;  // below the test's folder
+        std::string edited;   // the file that holds the entry afterwards
+        bool swayidleAgrees;  // swayidle itself, in the same environment, loads `edited`
+        const char* told = "";
+    };
+    const std::string xdg = Path("xdg");
+    const Case cases[] = {
+        {"~/.swayidle/config",
+         std::nullopt,
+         {{"home/.swayidle/config", lock}},
+         "home/.swayidle/config",
+         true},
+        {"~/.swayidle/config, XDG_CONFIG_HOME empty",
+         "",
+         {{"home/.swayidle/config", lock}},
+         "home/.swayidle/config",
+         true},
+        {"~/.config before ~/.swayidle",
+         std::nullopt,
+         {{"home/.config/swayidle/config", lock}, {"home/.swayidle/config", other}},
+         "home/.config/swayidle/config",
+         true},
+        {"an empty XDG_CONFIG_HOME taken as unset",
+         "",
+         {{"home/.config/swayidle/config", lock}, {"home/.swayidle/config", other}},
+         "home/.config/swayidle/config",
+         false},
+        {"XDG_CONFIG_HOME before ~/.config",
+         xdg,
+         {{"xdg/swayidle/config", lock}, {"home/.config/swayidle/config", other}},
+         "xdg/swayidle/config",
+         true},
+        {"XDG_CONFIG_HOME set: ~/.config is not looked at",
+         xdg,
+         {{"home/.config/swayidle/config", other}, {"home/.swayidle/config", lock}},
+         "home/.swayidle/config",
+         true},
+        {"the system's only",
+         std::nullopt,
+         {{"etc/swayidle/config", lock}},
+         "home/.config/swayidle/config",
+         true,
+         "made as a copy of the system's"},
+        {"the system's only, XDG_CONFIG_HOME set",
+         xdg,
+         {{"etc/swayidle/config", lock}},
+         "xdg/swayidle/config",
+         true,
+         "made as a copy of the system's"},
+        {"~/.swayidle before the system's",
+         std::nullopt,
+         {{"home/.swayidle/config", lock}, {"etc/swayidle/config", other}},
+         "home/.swayidle/config",
+         true},
+        {"none", std::nullopt, {}, "home/.config/swayidle/config", true},
+        {"none, XDG_CONFIG_HOME set", xdg, {}, "xdg/swayidle/config", true},
+        {"none, XDG_CONFIG_HOME empty", "", {}, "home/.swayidle/config", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* folder : {"home", "xdg", "etc"}) std::filesystem::remove_all(Path(folder));
+        std::filesystem::create_directories(Path("home"));
+        for (const auto& [name, text] : c.files) {
+            std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+            Write(name, text);
+        }
+        const ToolRun added = Run("register --swayidle summer", c.configHome);
+        ASSERT_EQ(added.status, 0) << added.err;
+        EXPECT_NE(added.out.find(Path(c.edited)), std::string::npos) << added.out;
+        EXPECT_NE(added.out.find(c.told), std::string::npos) << added.out;
+        EXPECT_EQ(ReadFile(Path(c.edited)), (c.files.empty() ? "" : lock) + entry);
+        // Every other file stays as it was, and no other is made.
+        std::set<std::string> expected = {c.edited};
+        for (const auto& [name, text] : c.files) {
+            expected.insert(name);
+            if (name != c.edited) {
+                EXPECT_EQ(ReadFile(Path(name)), text) << name;
+            }
+        }
+        std::set<std::string> found;
+        for (const char* folder : {"home", "xdg", "etc"}) {
+            if (!std::filesystem::exists(Path(folder))) continue;
+            for (const auto& e : std::filesystem::recursive_directory_iterator(Path(folder)))
+                if (!e.is_directory()) found.insert(std::filesystem::relative(e.path(), dir_));
+        }
+        EXPECT_EQ(found, expected);
+        // The lock stays loaded beside the saver.
+        const auto log = c.swayidleAgrees ? SwayidleLog(c.configHome) : std::nullopt;
+        if (log) {
+            EXPECT_NE(log->find("Loaded config at " + Path(c.edited) + "\n"), std::string::npos)
+                << *log;
+            EXPECT_NE(log->find("Command: '" + Path("summer") + "' /s"), std::string::npos);
+            if (!c.files.empty()) {
+                EXPECT_NE(log->find("Setup sleep lock: swaylock -f"), std::string::npos) << *log;
+            }
+        }
+
+        const ToolRun removed = Run("unregister --swayidle summer", c.configHome);
+        ASSERT_EQ(removed.status, 0) << removed.err;
+        EXPECT_EQ(ReadFile(Path(c.edited)), c.files.empty() ? "" : lock);
+    }
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -12,6 +11,7 @@
 #include "PictureFile.h"
 #include "SettingsJson.h"
 #include "platform/system/Errors.h"
+#include "platform/system/FileReplace.h"
 #include "platform/system/Stream.h"
 #include "platform/system/TextCodecs.h"
 
@@ -37,19 +37,31 @@ std::string Stored(const fs::path& dir, const std::string& path) {
     return text.rfind("..", 0) == 0 ? path : text;
 }
 
-void WriteList(const fs::path& file, const fs::path& dir, const std::vector<std::string>& paths) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+std::string ListText(const fs::path& dir, const std::vector<std::string>& paths) {
+    std::string text;
     for (const auto& path : paths) {
         if (path.find('\n') != std::string::npos)
             throw Exception(path + ": a line break in a file name cannot be kept in a list");
-        out << Stored(dir, path) << "\n";
+        text += Stored(dir, path) + "\n";
     }
-    if (!out.flush()) throw Exception(file.string() + ": cannot write");
+    return text;
+}
+
+// A project may come out of someone else's archive: its files are read only as they stand,
+// never through a link, and written as new files put in their place.
+std::string ReadProjectFile(const fs::path& file) {
+    return ReadWholeFile(file.string(), kTextFileLimit, TLinks::Refuse);
+}
+
+// Whether the name is taken, by a file or by a link (which the reading then refuses).
+bool Present(const fs::path& file) {
+    std::error_code error;
+    return fs::symlink_status(file, error).type() != fs::file_type::not_found;
 }
 
 std::vector<std::string> ReadList(const fs::path& file, const fs::path& dir) {
     std::vector<std::string> paths;
-    const std::string text = ReadWholeFile(file.string(), kTextFileLimit);
+    const std::string text = ReadProjectFile(file);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -188,31 +200,31 @@ void MakerProject::Save(const std::string& dir) const {
     if (error) throw Exception(dir + ": cannot make the folder (" + error.message() + ")");
     std::vector<std::string> pictures;
     for (const auto& picture : Pictures) pictures.push_back(picture.Path);
-    WriteList(folder / "pictures.txt", folder, pictures);
-    WriteList(folder / "sounds.txt", folder, Sounds);
-    WriteList(folder / "logo.txt", folder,
-              Logo.empty() ? std::vector<std::string>{} : std::vector{Logo});
-    std::ofstream out(folder / kSettingsFile, std::ios::binary | std::ios::trunc);
-    out << PropertiesJson(Settings.Ref()).dump(2) << "\n";
-    if (!out.flush()) throw Exception((folder / kSettingsFile).string() + ": cannot write");
+    // Every text first, so that a name no list can hold leaves every file as it was.
+    const std::pair<const char*, std::string> files[] = {
+        {"pictures.txt", ListText(folder, pictures)},
+        {"sounds.txt", ListText(folder, Sounds)},
+        {"logo.txt",
+         ListText(folder, Logo.empty() ? std::vector<std::string>{} : std::vector{Logo})},
+        {kSettingsFile, PropertiesJson(Settings.Ref()).dump(2) + "\n"}};
+    for (const auto& [name, text] : files) ReplaceFile((folder / name).string(), text);
 }
 
 MakerProject MakerProject::Open(const std::string& path) {
     const fs::path folder = fs::is_directory(path) ? fs::path(path) : fs::path(path).parent_path();
     const fs::path settingsFile = folder / kSettingsFile;
     MakerProject project;
-    if (!fs::exists(settingsFile)) {
+    if (!Present(settingsFile)) {
         project.AddFolder(folder.string(), false);
         return project;
     }
+    const std::string json = ReadProjectFile(settingsFile);  // its errors name the file
     try {
-        ApplySettingsJson(project.Settings,
-                          ParseSettingsJson(ReadWholeFile(settingsFile.string(), kTextFileLimit)),
-                          FilledByTool);
+        ApplySettingsJson(project.Settings, ParseSettingsJson(json), FilledByTool);
     } catch (const Exception& e) {
         throw Exception(settingsFile.string() + ": " + e.what());
     }
-    if (fs::exists(folder / "pictures.txt")) {
+    if (Present(folder / "pictures.txt")) {
         project.AddFiles(ReadList(folder / "pictures.txt", folder));
         project.Sounds = ReadList(folder / "sounds.txt", folder);
         const auto logo = ReadList(folder / "logo.txt", folder);
@@ -228,9 +240,9 @@ MakerProject MakerProject::Open(const std::string& path) {
         if (!logos.empty()) project.Logo = logos.front();
     }
     TSSFileLocations recorded;
-    ApplySettingsJson(
-        recorded, ParseSettingsJson(ReadWholeFile(settingsFile.string(), kTextFileLimit)),
-        [](std::string_view name) { return !SameText(name, "SndFileNamesCommaList"); });
+    ApplySettingsJson(recorded, ParseSettingsJson(json), [](std::string_view name) {
+        return !SameText(name, "SndFileNamesCommaList");
+    });
     TNameClaims claims;
     for (const auto name : recorded.SndFileNamesCommaList) {
         const std::string stored(name);

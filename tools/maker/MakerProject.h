@@ -48,10 +48,11 @@ class MakerProject {
     // this order, and each setting that differs from a new saver file's.
     BuildOptions ToBuildOptions(const std::string& output) const;
 
+    // Each file is replaced by a new one (FileReplace.h), never written through a link.
     void Save(const std::string& dir) const;
     // A project folder, or its settings.json; a folder without one is a folder of pictures
     // (an extracted saver's: its numbered pictures, its sounds and its logo). Throws Exception
-    // naming the file on what it cannot read.
+    // naming the file on what it cannot read, a project file that is a link included.
     static MakerProject Open(const std::string& path);
     // A saver file taken apart into the new project folder `dir`, then opened.
     static MakerProject OpenSaver(const std::string& saverFile, const std::string& dir);

@@ -1,61 +1,56 @@
 #include "Files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <array>
+#include <streambuf>
 
 #include "platform/system/Errors.h"
+#include "platform/system/FileReplace.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Removes the temporary file unless the build got to its end.
-class TemporaryFile {
+// The stream a build writes into, buffered on its way to the new file.
+class TReplacementBuffer : public std::streambuf {
   public:
-    explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
-    ~TemporaryFile() {
-        if (!kept_) {
-            std::error_code ignored;
-            fs::remove(path_, ignored);
-        }
+    explicit TReplacementBuffer(TFileReplacement& file) : file_(file) {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const fs::path& Path() const { return path_; }
-    void MoveTo(const fs::path& target) {
-        fs::rename(path_, target);
-        kept_ = true;
+
+  protected:
+    int_type overflow(int_type c) override {
+        Drain();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        Drain();
+        return 0;
     }
 
   private:
-    fs::path path_;
-    bool kept_ = false;
+    void Drain() {
+        file_.Write({pbase(), static_cast<std::size_t>(pptr() - pbase())});
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
+
+    TFileReplacement& file_;
+    std::array<char, 1 << 16> buffer_{};
 };
 
 }  // namespace
 
 void WriteOutputFile(const std::string& output, const std::function<void(std::ostream&)>& write,
                      fs::perms mode) {
-    const fs::path target(output);
-    std::error_code error;
-    if (fs::is_directory(target, error)) throw Exception(output + ": is a directory");
-    std::string hidden = target.filename().string();
-    hidden.insert(0, 1, '.');
-    hidden += ".tmp";
-    TemporaryFile temporary(target.parent_path() / hidden);
-    {
-        std::ofstream out(temporary.Path(), std::ios::binary | std::ios::trunc);
-        // The temporary file is ours; the user knows the output by the name they gave.
-        if (!out) throw Exception(output + ": " + std::strerror(errno));
-        write(out);
-        out.flush();
-        if (!out) throw Exception(output + ": write error");
-    }
-    try {
-        fs::permissions(temporary.Path(), mode);
-        temporary.MoveTo(target);
-    } catch (const fs::filesystem_error& e) {
-        throw Exception(output + ": " + e.code().message());
-    }
+    TFileReplacement file(output, {.New = mode, .Always = true});
+    TReplacementBuffer buffer(file);
+    std::ostream out(&buffer);
+    // A write error is thrown by the file, through the stream, with the output's name.
+    out.exceptions(std::ios::badbit);
+    write(out);
+    out.flush();
+    file.Commit();
 }

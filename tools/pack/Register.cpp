@@ -11,6 +11,7 @@
 #include "XScreenSaverList.h"
 #include "content/ContentFile.h"
 #include "platform/system/Errors.h"
+#include "platform/system/FileReplace.h"
 
 namespace fs = std::filesystem;
 
@@ -26,19 +27,13 @@ fs::path Home() {
     return home;
 }
 
-// The file the daemon reads; a link is followed, so that the link stays.
-fs::path SettingsFile() {
-    fs::path file = Home() / ".xscreensaver";
-    std::error_code error;
-    if (fs::is_symlink(file, error)) file = fs::weakly_canonical(file);
-    return file;
-}
+// The file the daemon reads. A link there is read through but replaced when written, so that
+// whatever it points to is never written.
+fs::path SettingsFile() { return Home() / ".xscreensaver"; }
 
 std::string ReadSettings(const fs::path& file) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(file, error))
-               ? ReadWholeFile(file.string(), kTextFileLimit)
-               : std::string();
+    return fs::exists(file, error) ? ReadWholeFile(file.string(), kTextFileLimit) : std::string();
 }
 
 // The daemon's own list, which a new list starts from; empty when the daemon has none.
@@ -65,11 +60,7 @@ void WriteSettings(const fs::path& file, const std::string& text) {
     if (!MayWrite(folder))
         throw Exception(file.string() + ": its folder " + folder.string() +
                         " is not writable: not changed");
-    const fs::perms mode = exists ? fs::status(file).permissions()
-                                  : fs::perms::owner_read | fs::perms::owner_write |
-                                        fs::perms::group_read | fs::perms::others_read;
-    WriteOutputFile(
-        file.string(), [&](std::ostream& out) { out << text; }, mode);
+    ReplaceFile(file.string(), text);
 }
 
 // The path the daemon is to run: absolute, since it starts programs from anywhere, and

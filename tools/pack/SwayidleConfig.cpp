@@ -6,13 +6,17 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "Files.h"
 #include "platform/system/Errors.h"
+#include "platform/system/FileReplace.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+const char* const kSystemConfig = "/etc/swayidle/config";
 
 // A quoted word for `sh -c`: nothing inside single quotes is special but the quote itself,
 // which closes, comes as \' and opens again.
@@ -64,29 +68,47 @@ void ForEachLine(std::string_view text, Each each) {
     }
 }
 
-fs::path ConfigFile() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    fs::path base;
-    if (configHome && *configHome) {
-        base = configHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home)
-            throw Exception(
-                "neither XDG_CONFIG_HOME nor HOME is set: there is no swayidle "
-                "configuration to change");
-        base = fs::path(home) / ".config";
+// What swayidle would load, and where we write: that file, unless it is the system's, which
+// stands for every user; then the user's own file, made from it, which swayidle loads before it.
+struct ConfigFiles {
+    fs::path Read;  // empty when there is none
+    fs::path Write;
+};
+
+// swayidle reads the first of these that exists; the system's file is
+// $TOLVEX_SWAYIDLE_SYSTEM_CONFIG when a test or an unusual install names another.
+ConfigFiles FindConfig() {
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value ? std::string(value) : std::string();
+    };
+    const std::string configHome = variable("XDG_CONFIG_HOME");
+    const std::string home = variable("HOME");
+    if (configHome.empty() && home.empty())
+        throw Exception(
+            "neither XDG_CONFIG_HOME nor HOME is set: there is no swayidle configuration to "
+            "change");
+    const fs::path own = (configHome.empty() ? fs::path(home) / ".config" : fs::path(configHome)) /
+                         "swayidle" / "config";
+    const fs::path dotted = home.empty() ? fs::path() : fs::path(home) / ".swayidle" / "config";
+    const std::string systemNamed = variable("TOLVEX_SWAYIDLE_SYSTEM_CONFIG");
+    const fs::path system = systemNamed.empty() ? fs::path(kSystemConfig) : fs::path(systemNamed);
+    std::vector<fs::path> order = {own};
+    if (!dotted.empty()) order.push_back(dotted);
+    order.push_back(system);
+    // swayidle itself takes an XDG_CONFIG_HOME set but empty for a folder and then never looks
+    // in ~/.config; ~/.swayidle/config is the one file it reads either way.
+    const char* setButEmpty = std::getenv("XDG_CONFIG_HOME");
+    const fs::path made = setButEmpty && !*setButEmpty ? dotted : own;
+    for (const fs::path& file : order) {
+        std::error_code error;
+        if (fs::exists(file, error)) return {file, file == system ? made : file};
     }
-    fs::path file = base / "swayidle" / "config";
-    std::error_code error;
-    // A link is followed, so that the link stays.
-    if (fs::is_symlink(file, error)) file = fs::canonical(file);
-    return file;
+    return {fs::path(), made};
 }
 
 std::string ReadConfig(const fs::path& file) {
-    std::error_code error;
-    return fs::exists(file, error) ? ReadWholeFile(file.string(), kTextFileLimit) : std::string();
+    return file.empty() ? std::string() : ReadWholeFile(file.string(), kTextFileLimit);
 }
 
 void WriteConfig(const fs::path& file, const std::string& text) {
@@ -98,11 +120,14 @@ void WriteConfig(const fs::path& file, const std::string& text) {
                    (fs::status(file).permissions() & writable) == fs::perms::none))
         throw Exception(file.string() + ": the file is read-only; it is left as it was");
     fs::create_directories(file.parent_path());
-    const fs::perms mode = exists ? fs::status(file).permissions()
-                                  : fs::perms::owner_read | fs::perms::owner_write |
-                                        fs::perms::group_read | fs::perms::others_read;
-    WriteOutputFile(
-        file.string(), [&](std::ostream& out) { out << text; }, mode);
+    ReplaceFile(file.string(), text);
+}
+
+// What the log says of a change: the file, and where it came from when it was the system's.
+std::string Where(const ConfigFiles& files) {
+    if (files.Read.empty() || files.Read == files.Write) return files.Write.string();
+    return files.Write.string() + ", made as a copy of the system's " + files.Read.string() +
+           ", which swayidle reads no more for this user";
 }
 
 // The saver swayidle is to run: one canonical path, however it was named.
@@ -150,27 +175,29 @@ std::string WithoutSwayidleEntry(const std::string& config, const std::string& s
 void RegisterWithSwayidle(const std::string& saverFile, int idleSeconds, std::ostream& log) {
     const std::string path = SaverPath(saverFile);
     if (::access(path.c_str(), X_OK) != 0) throw Exception(path + ": not a program that can run");
-    const fs::path file = ConfigFile();
-    const std::string before = ReadConfig(file);
+    const ConfigFiles files = FindConfig();
+    const std::string before = ReadConfig(files.Read);
     const std::string after = WithSwayidleEntry(before, path, idleSeconds);
     if (after == before) {
-        log << path << " starts after " << idleSeconds << " s in " << file.string() << " already\n";
+        log << path << " starts after " << idleSeconds << " s in " << files.Read.string()
+            << " already\n";
         return;
     }
-    WriteConfig(file, after);
-    log << "swayidle starts " << path << " after " << idleSeconds << " s idle (" << file.string()
+    WriteConfig(files.Write, after);
+    log << "swayidle starts " << path << " after " << idleSeconds << " s idle (" << Where(files)
         << "); it reads the file when it starts\n";
 }
 
 void UnregisterFromSwayidle(const std::string& saverFile, std::ostream& log) {
     const std::string path = SaverPath(saverFile);
-    const fs::path file = ConfigFile();
-    const std::string before = ReadConfig(file);
+    const ConfigFiles files = FindConfig();
+    const std::string before = ReadConfig(files.Read);
     const std::string after = WithoutSwayidleEntry(before, path);
     if (after == before) {
-        log << path << " is not in " << file.string() << "\n";
+        log << path << " is not in " << (files.Read.empty() ? files.Write : files.Read).string()
+            << "\n";
         return;
     }
-    WriteConfig(file, after);
-    log << "took " << path << " out of " << file.string() << "\n";
+    WriteConfig(files.Write, after);
+    log << "took " << path << " out of " << Where(files) << "\n";
 }

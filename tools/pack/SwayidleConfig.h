@@ -2,8 +2,9 @@
 #include <ostream>
 #include <string>
 
-// swayidle's own configuration ($XDG_CONFIG_HOME/swayidle/config, else
-// ~/.config/swayidle/config): one event a line, split into words as a shell would (quotes,
+// swayidle's own configuration: the first that exists of $XDG_CONFIG_HOME/swayidle/config
+// (~/.config/swayidle/config when that is unset or empty), ~/.swayidle/config and the system's
+// /etc/swayidle/config. One event a line, split into words as a shell would (quotes,
 // backslashes and $ expansion), each command then run through `sh -c`. Our entry is a line
 //   timeout SECONDS "'/the/saver' /s"
 // with the saver's canonical path quoted for both: single quotes for the shell, then double
@@ -22,8 +23,11 @@ std::string WithSwayidleEntry(const std::string& config, const std::string& save
 // `config` without the entries for `saverPath`.
 std::string WithoutSwayidleEntry(const std::string& config, const std::string& saverPath);
 
-// The same on the user's file, written through a temporary file and keeping its mode; each
-// tells on `log` what it did. Registering what is there, or removing what is not, changes
-// nothing.
+// The same on the file swayidle reads, written through a new file renamed over it (a link
+// there is replaced, not written through) and keeping its mode; each tells on `log` what it
+// did. When that file is the system's, the user's own is made from it and the log says so;
+// when there is none, the user's own is made (~/.swayidle/config when XDG_CONFIG_HOME is set
+// but empty: swayidle then skips ~/.config). Registering what is there, or removing what is
+// not, changes nothing.
 void RegisterWithSwayidle(const std::string& saverFile, int idleSeconds, std::ostream& log);
 void UnregisterFromSwayidle(const std::string& saverFile, std::ostream& log);

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     bool swayidle = false, noSwayidle = false;
     int idleSeconds = kDefaultIdleSeconds;
     registerCmd->add_flag("--swayidle", swayidle,
-                          "Have swayidle start it instead (~/.config/swayidle/config; Wayland)");
+                          "Have swayidle start it instead (in the file swayidle reads; Wayland)");
     registerCmd
         ->add_option("--idle", idleSeconds, "With --swayidle: seconds of idleness before it starts")
         ->check(CLI::Range(1, 86400));

@@ -89,10 +89,15 @@ inline constexpr std::uint64_t kTextFileLimit = std::uint64_t{64} << 20;  // set
 inline constexpr std::uint64_t kMediaFileLimit = std::uint64_t{2}
                                                  << 30;  // pictures, sounds, programs
 
+// Whether a link in a file's place is read through. A file that a tool also writes back, in a
+// folder others may have filled (a project's lists, CONTROL.INI), is read only as it stands.
+enum class TLinks { Follow, Refuse };
+
 // The whole of a regular file in one read, at most `limit` bytes. A FIFO, a device or a
-// directory is refused without blocking; every failure throws Exception naming the path and
-// the cause.
-std::string ReadWholeFile(const std::string& path, std::uint64_t limit);
+// directory is refused without blocking, and so is a link when `links` says so; every failure
+// throws Exception naming the path and the cause.
+std::string ReadWholeFile(const std::string& path, std::uint64_t limit,
+                          TLinks links = TLinks::Follow);
 
 // The path of the running program's own file.
 std::string OwnExecutablePath();

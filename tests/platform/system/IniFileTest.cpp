@@ -131,13 +131,27 @@ TEST(IniFile, WritingReplacesTheFileKeepingItsModeAndRefusesWhatIsNoFile) {
     EXPECT_EQ(fs::status(ini.file).permissions(), inode.permissions());
     EXPECT_EQ(fs::directory_iterator(ini.dir)->path(), ini.file) << "no temporary file left";
 
-    // A link is followed, and stays a link.
+    // A link is neither read through nor written through: it is replaced by a file holding
+    // the one key, and whatever it led to stays as it was.
     const std::string real = (ini.dir / "real.ini").string();
-    fs::rename(ini.file, real);
+    const std::string theirs = "[Setup]\r\nmute=1\r\nHost elsewhere\r\n";
+    std::ofstream(real, std::ios::binary) << theirs;
+    fs::remove(ini.file);
     fs::create_symlink(real, ini.file);
+    try {
+        IniReadInteger(ini.file, "Setup", "mute", 4);
+        ADD_FAILURE() << "a linked file was read";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find(ini.file + ": is a link"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(IniReadInteger(ini.file, "Setup", "mute", 4, TLinks::Follow), 1);
     ASSERT_TRUE(IniWriteString(ini.file, "Setup", "mute", "0"));
-    EXPECT_TRUE(fs::is_symlink(ini.file));
-    EXPECT_EQ(IniReadString(real, "Setup", "mute"), "0");
+    EXPECT_FALSE(fs::is_symlink(ini.file));
+    EXPECT_EQ(ini.Read(), "[Setup]\nmute=0\n");
+    std::ostringstream kept;
+    kept << std::ifstream(real, std::ios::binary).rdbuf();
+    EXPECT_EQ(kept.str(), theirs);
     fs::remove(ini.file);
     fs::remove(real);
 

@@ -52,9 +52,12 @@ namespace {
 
 // Opened without blocking (a FIFO would wait for a writer for ever) and kept only when it is a
 // regular file; the descriptor is closed by the caller.
-int OpenRegularFile(const std::string& path, struct stat& info) {
+int OpenRegularFile(const std::string& path, struct stat& info, TLinks links) {
     const auto fail = [&](const std::string& why) { throw Exception(path + ": " + why); };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC |
+                                            (links == TLinks::Refuse ? O_NOFOLLOW : 0));
+    if (fd < 0 && errno == ELOOP && links == TLinks::Refuse)
+        fail("is a link, which is not read through (put the file itself in its place)");
     if (fd < 0) fail(std::strerror(errno));
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const bool directory = S_ISDIR(info.st_mode);
@@ -66,9 +69,9 @@ int OpenRegularFile(const std::string& path, struct stat& info) {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path, std::uint64_t limit) {
+std::string ReadWholeFile(const std::string& path, std::uint64_t limit, TLinks links) {
     struct stat info {};
-    const int fd = OpenRegularFile(path, info);
+    const int fd = OpenRegularFile(path, info, links);
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > limit) {
         ::close(fd);

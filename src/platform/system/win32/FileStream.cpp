@@ -65,11 +65,11 @@ std::string OwnExecutablePath() {
     }
 }
 
-std::string ReadWholeFile(const std::string& path, std::uint64_t limit) {
+std::string ReadWholeFile(const std::string& path, std::uint64_t limit, TLinks links) {
     LARGE_INTEGER fileSize{};
     HANDLE opened = nullptr;
     try {
-        opened = OpenRegularFile(path, fileSize);
+        opened = OpenRegularFile(path, fileSize, links);
     } catch (const Exception& error) {
         throw Exception(path + ": " + error.what());
     }
