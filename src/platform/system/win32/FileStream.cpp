@@ -11,11 +11,15 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 
 // Opened for reading while others may read too but not write, and kept only when it is a file
 // on a disk: a pipe or a device would hold the program at its start. Throws the reason alone.
-HANDLE OpenRegularFile(const std::string& path, LARGE_INTEGER& size) {
+HANDLE OpenRegularFile(const std::string& path, LARGE_INTEGER& size,
+                       TLinks links = TLinks::Follow) {
     const std::wstring name = Wide(path);
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw Exception("Is a directory");
+    const bool known = attributes != INVALID_FILE_ATTRIBUTES;
+    if (known && (attributes & FILE_ATTRIBUTE_DIRECTORY)) throw Exception("Is a directory");
+    // A symbolic link or a junction is a reparse point.
+    if (known && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && links == TLinks::Refuse)
+        throw Exception("is a link, which is not read through (put the file itself in its place)");
     HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw Exception(ErrorText());
