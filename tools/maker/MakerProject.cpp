@@ -1,7 +1,6 @@
 #include "MakerProject.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -63,27 +62,6 @@ std::vector<std::string> ReadList(const fs::path& file, const fs::path& dir) {
 }
 
 }  // namespace
-
-std::vector<std::string> PathsOfUriList(const std::string& text) {
-    std::vector<std::string> paths;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("file://", 0) == 0) line = line.substr(line.find('/', 7));
-        std::string path;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '%' && i + 2 < line.size() && std::isxdigit(line[i + 1]) &&
-                std::isxdigit(line[i + 2])) {
-                path += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            } else {
-                path += line[i];
-            }
-        }
-        if (!path.empty()) paths.push_back(path);
-    }
-    return paths;
-}
 
 MakerProject::MakerProject() : Settings(NewSettings()) {}
 

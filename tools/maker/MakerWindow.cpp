@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "UriList.h"
 #include "UseAsSaver.h"
 #include "platform/backends/sdl/SdlMusicOutput.h"
 #include "platform/system/Errors.h"
