@@ -209,11 +209,19 @@ MakerProject MakerProject::Open(const std::string& path) {
     ApplySettingsJson(
         recorded, ParseSettingsJson(ReadWholeFile(settingsFile.string(), kTextFileLimit)),
         [](std::string_view name) { return !SameText(name, "SndFileNamesCommaList"); });
+    // Names are matched against the folder read once, and only until every file in it is
+    // found: a list of millions of names costs no look-up each and ends early.
+    std::set<std::string> present;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder / "sounds", error), end; !error && entry != end;
+         entry.increment(error))
+        present.insert(entry->path().filename().string());
     TNameClaims claims;
     for (const auto name : recorded.SndFileNamesCommaList) {
-        const std::string stored(name);
-        const fs::path sound = folder / "sounds" / claims.Claim(VisibleFileName(stored, "sound"));
-        if (fs::exists(sound)) project.Sounds.push_back(sound.string());
+        if (present.empty()) break;
+        const std::string claimed = claims.Claim(VisibleFileName(std::string(name), "sound"));
+        if (present.erase(claimed))
+            project.Sounds.push_back((folder / "sounds" / claimed).string());
     }
     return project;
 }
