@@ -11,6 +11,10 @@
 //                              for S seconds, prints "MS RRGGBB..." whenever one of the
 //                              screen's pixels at (X, Y) changes, every pixel's colour in the
 //                              order given, MS counted from the helper's start
+//   gui_xhelper drop WINDOW X Y TEXT
+//                              drags TEXT as text/uri-list onto (X, Y) of WINDOW and drops it
+//                              there, as a file manager does (XDND); prints "dropped" once the
+//                              window says it is done, "refused" when it would not take it
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -134,6 +138,76 @@ int Watch(const std::vector<std::pair<int, int>>& points, double seconds) {
     }
 }
 
+// XDND as the dragging side: enter, one position, then the drop, handing the text over when
+// the window asks for the selection.
+int Drop(Window target, int x, int y, const std::string& text) {
+    const DisplayPtr display = Open();
+    Display* d = display.get();
+    const Window root = DefaultRootWindow(d);
+    const auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+    const Atom uriList = atom("text/uri-list"), selection = atom("XdndSelection");
+    const Window source = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, selection, source, CurrentTime);
+    const auto send = [&](const char* type, std::vector<long> data) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = atom(type);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(source);
+        for (std::size_t i = 0; i < data.size(); ++i) event.xclient.data.l[i + 1] = data[i];
+        XSendEvent(d, target, False, NoEventMask, &event);
+        XFlush(d);
+    };
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, target, root, x, y, &rootX, &rootY, &child);
+    send("XdndEnter", {5L << 24, static_cast<long>(uriList)});
+    send("XdndPosition",
+         {0, (rootX << 16) | rootY, CurrentTime, static_cast<long>(atom("XdndActionCopy"))});
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool dropped = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!XPending(d)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type == SelectionRequest) {
+            XSelectionRequestEvent& request = event.xselectionrequest;
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.time = request.time;
+            reply.xselection.property = request.property ? request.property : request.target;
+            XChangeProperty(d, request.requestor, reply.xselection.property, request.target, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                            static_cast<int>(text.size()));
+            XSendEvent(d, request.requestor, False, NoEventMask, &reply);
+            XFlush(d);
+        } else if (event.type == ClientMessage) {
+            const Atom type = event.xclient.message_type;
+            if (type == atom("XdndStatus") && !dropped) {
+                if (!(event.xclient.data.l[1] & 1)) {
+                    send("XdndLeave", {});
+                    std::cout << "refused" << std::endl;
+                    return 1;
+                }
+                send("XdndDrop", {0, CurrentTime});
+                dropped = true;
+            } else if (type == atom("XdndFinished")) {
+                std::cout << "dropped" << std::endl;
+                return 0;
+            }
+        }
+    }
+    throw std::runtime_error(dropped ? "the drop was never finished" : "no answer to the drag");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,8 +225,11 @@ int main(int argc, char** argv) {
                 points.emplace_back(std::stoi(argv[i]), std::stoi(argv[i + 1]));
             return Watch(points, std::stod(argv[argc - 1]));
         }
-        std::cerr
-            << "usage: gui_xhelper host W H X Y | pointer [shape] | watch X Y [X Y ...] SECONDS\n";
+        if (command == "drop" && argc == 6)
+            return Drop(std::stoul(argv[2], nullptr, 0), std::stoi(argv[3]), std::stoi(argv[4]),
+                        argv[5]);
+        std::cerr << "usage: gui_xhelper host W H X Y | pointer [shape] | watch X Y [X Y ...] "
+                     "SECONDS | drop WINDOW X Y TEXT\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "gui_xhelper: " << e.what() << "\n";

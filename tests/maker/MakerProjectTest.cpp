@@ -239,23 +239,3 @@ TEST_F(MakerProjectTest, BrokenSettingsFileIsNamed) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(PathsOfUriList, FilesDroppedOrPasted) {
-    struct Case {
-        const char* Text;
-        std::vector<std::string> Paths;
-    };
-    const Case cases[] = {
-        {"file:///home/ann/Holiday%202024/1.jpg\r\nfile:///home/ann/b%25.png\r\n",
-         {"/home/ann/Holiday 2024/1.jpg", "/home/ann/b%.png"}},
-        {"file://host/srv/photos\n", {"/srv/photos"}},
-        {"/plain/path.jpg", {"/plain/path.jpg"}},
-        {"file:///bad%2", {"/bad%2"}},  // a cut-short escape stays as it is
-        {"\n\n", {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(PathsOfUriList(c.Text), c.Paths) << c.Text;
-}
-
-}  // namespace

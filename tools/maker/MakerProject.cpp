@@ -1,7 +1,6 @@
 #include "MakerProject.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -75,27 +74,6 @@ std::vector<std::string> ReadList(const fs::path& file, const fs::path& dir) {
 }
 
 }  // namespace
-
-std::vector<std::string> PathsOfUriList(const std::string& text) {
-    std::vector<std::string> paths;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("file://", 0) == 0) line = line.substr(line.find('/', 7));
-        std::string path;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '%' && i + 2 < line.size() && std::isxdigit(line[i + 1]) &&
-                std::isxdigit(line[i + 2])) {
-                path += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            } else {
-                path += line[i];
-            }
-        }
-        if (!path.empty()) paths.push_back(path);
-    }
-    return paths;
-}
 
 MakerProject::MakerProject() : Settings(NewSettings()) {}
 
@@ -243,11 +221,19 @@ MakerProject MakerProject::Open(const std::string& path) {
     ApplySettingsJson(recorded, ParseSettingsJson(json), [](std::string_view name) {
         return !SameText(name, "SndFileNamesCommaList");
     });
+    // Names are matched against the folder read once, and only until every file in it is
+    // found: a list of millions of names costs no look-up each and ends early.
+    std::set<std::string> present;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder / "sounds", error), end; !error && entry != end;
+         entry.increment(error))
+        present.insert(entry->path().filename().string());
     TNameClaims claims;
     for (const auto name : recorded.SndFileNamesCommaList) {
-        const std::string stored(name);
-        const fs::path sound = folder / "sounds" / claims.Claim(VisibleFileName(stored, "sound"));
-        if (fs::exists(sound)) project.Sounds.push_back(sound.string());
+        if (present.empty()) break;
+        const std::string claimed = claims.Claim(VisibleFileName(std::string(name), "sound"));
+        if (present.erase(claimed))
+            project.Sounds.push_back((folder / "sounds" / claimed).string());
     }
     return project;
 }

@@ -6,10 +6,6 @@
 #include "PictureList.h"
 #include "content/SettingsRecord.h"
 
-// The files dropped on a window or pasted: file:// addresses (or plain paths), one a line,
-// %-escaped.
-std::vector<std::string> PathsOfUriList(const std::string& text);
-
 struct MakerPicture {
     std::string Path;
     bool Unreadable = false;  // marked by the thumbnails; left out of the build

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "UriList.h"
 #include "UseAsSaver.h"
 #include "platform/backends/sdl/SdlMusicOutput.h"
 #include "platform/system/Errors.h"
@@ -53,18 +54,6 @@ std::string Meaning(const MakerProject& project, const std::string& path) {
     return std::string(ResolvePropertyPath(project.Settings.Ref(), path).Prop->Meaning);
 }
 
-template <typename F>
-void OnCallback(Fl_Widget* widget, F* function) {
-    widget->callback([](Fl_Widget*, void* data) { (*static_cast<F*>(data))(); }, function);
-}
-
-// Callbacks kept alive with the window that holds them.
-std::vector<std::unique_ptr<std::function<void()>>> callbacks;
-void Call(Fl_Widget* widget, std::function<void()> function) {
-    callbacks.push_back(std::make_unique<std::function<void()>>(std::move(function)));
-    OnCallback(widget, callbacks.back().get());
-}
-
 void WakeUp() { Fl::awake(); }
 
 std::string StyleLine(const StyleName& style) {
@@ -74,11 +63,13 @@ std::string StyleLine(const StyleName& style) {
 
 }  // namespace
 
-MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
+MakerWindow::MakerWindow()
+    : Fl_Double_Window(kWidth, kHeight),
+      guard_([this](const std::string& error) { ShowStatus(error, true); }) {
     // Escape would close FLTK's windows; here it must not throw away a show.
-    callback([](Fl_Widget* w, void*) {
+    Call(this, [this] {
         if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-        w->hide();
+        hide();
     });
 
     // The pictures.
@@ -99,17 +90,15 @@ MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
     gridScroll_->type(Fl_Scroll::VERTICAL_ALWAYS);
     grid_ = new PictureGrid(10, 44, kSplit - 10 - Fl::scrollbar_size(), project_);
     gridScroll_->end();
-    grid_->OnDrop = [this](const std::string& text) { AddPaths(PathsOfUriList(text)); };
-    grid_->OnChange = [this] { StyleChosen(); };
+    grid_->OnDrop = [this](const std::string& text) {
+        guard_.Run([&] { AddPaths(PathsOfUriList(text)); });
+    };
+    grid_->OnChange = guard_.Wrap([this] { StyleChosen(); });
 
     Call(addFolder, [this] {
         const char* dir = fl_dir_chooser("Add a folder of pictures", fs::current_path().c_str());
         if (!dir) return;
-        try {
-            project_.AddFolder(dir, subfolders_->value());
-        } catch (const Exception& e) {
-            ShowStatus(e.what(), true);
-        }
+        project_.AddFolder(dir, subfolders_->value());
         ProjectChanged();
     });
     Call(addFiles, [this] {
@@ -281,41 +270,26 @@ MakerWindow::MakerWindow() : Fl_Double_Window(kWidth, kHeight) {
         if (buildOutput_.empty() || buildForPreview_ || !fs::exists(buildOutput_))
             return ShowStatus("save the saver file first, then use it as the screen saver", true);
         std::ostringstream log;
-        try {
-            UseAsScreenSaver(fs::absolute(buildOutput_).string(), RunningDaemon(), log);
-            ShowStatus(log.str());
-        } catch (const Exception& e) {
-            ShowStatus(e.what(), true);
-        }
+        UseAsScreenSaver(fs::absolute(buildOutput_).string(), RunningDaemon(), log);
+        ShowStatus(log.str());
     });
     Call(cancel_, [this] { cancelBuild_ = true; });
     Call(saveProject, [this] {
         if (const char* dir = fl_dir_chooser("Save project into folder", nullptr, 0)) {
-            try {
-                project_.Save(dir);
-                ShowStatus(std::string("project saved in ") + dir);
-            } catch (const Exception& e) {
-                ShowStatus(e.what(), true);
-            }
+            project_.Save(dir);
+            ShowStatus(std::string("project saved in ") + dir);
         }
     });
     Call(openProject, [this] {
-        if (const char* dir = fl_dir_chooser("Open project folder", nullptr, 0)) {
-            try {
-                Load(MakerProject::Open(dir), fs::path(dir).filename().string());
-            } catch (const Exception& e) {
-                ShowStatus(e.what(), true);
-            }
-        }
+        if (const char* dir = fl_dir_chooser("Open project folder", nullptr, 0))
+            Load(MakerProject::Open(dir), fs::path(dir).filename().string());
     });
 
     for (const Field& field : fields_) {
         field.Widget->tooltip(nullptr);
         field.Widget->copy_tooltip(Meaning(project_, field.Path).c_str());
         field.Widget->when(FL_WHEN_CHANGED);
-        callbacks.push_back(
-            std::make_unique<std::function<void()>>([this, field] { FieldEdited(field); }));
-        OnCallback(field.Widget, callbacks.back().get());
+        Call(field.Widget, [this, field] { FieldEdited(field); });
     }
     end();
     resizable(gridScroll_);
@@ -340,20 +314,16 @@ void MakerWindow::PlayOrStopMusic() {
     }
     if (project_.Sounds.empty()) return ShowStatus("There is no music to play", true);
     const int line = std::max(sounds_->value(), 1);
-    try {
-        // The device is opened for the listening only, so that the preview's saver can have it.
-        auto music = std::make_unique<TSdlMusicOutput>();
-        music->Load(project_.Sounds[static_cast<std::size_t>(line - 1)]);
-        musicEnded_ = false;
-        music->Play([this] {
-            musicEnded_ = true;
-            WakeUp();
-        });
-        music_ = std::move(music);
-        playSound_->label("Stop");
-    } catch (const Exception& e) {
-        ShowStatus(e.what(), true);
-    }
+    // The device is opened for the listening only, so that the preview's saver can have it.
+    auto music = std::make_unique<TSdlMusicOutput>();
+    music->Load(project_.Sounds.at(static_cast<std::size_t>(line - 1)));
+    musicEnded_ = false;
+    music->Play([this] {
+        musicEnded_ = true;
+        WakeUp();
+    });
+    music_ = std::move(music);
+    playSound_->label("Stop");
 }
 
 void MakerWindow::StopMusic() {
@@ -371,18 +341,23 @@ void MakerWindow::Load(MakerProject project, const std::string& name) {
 
 void MakerWindow::AddPaths(const std::vector<std::string>& paths) {
     std::vector<std::string> files;
+    std::string error;
     for (const auto& path : paths) {
+        std::error_code notFolder;
+        if (!fs::is_directory(path, notFolder)) {
+            files.push_back(path);  // shown unreadable when it is no picture
+            continue;
+        }
+        // A folder that cannot be read leaves the others to be added.
         try {
-            if (fs::is_directory(path))
-                project_.AddFolder(path, subfolders_->value());
-            else
-                files.push_back(path);
+            project_.AddFolder(path, subfolders_->value());
         } catch (const Exception& e) {
-            ShowStatus(e.what(), true);
+            if (error.empty()) error = e.what();
         }
     }
     project_.AddFiles(files);
     ProjectChanged();
+    if (!error.empty()) ShowStatus(error, true);
 }
 
 void MakerWindow::ProjectChanged() {
@@ -429,24 +404,20 @@ void MakerWindow::FieldEdited(const Field& field) {
         value = check->value() ? "True" : "False";
     else
         value = static_cast<Fl_Input*>(field.Widget)->value();
-    try {
-        if (field.Seconds) {
-            std::size_t used = 0;
-            double seconds = -1;
-            try {
-                seconds = std::stod(value, &used);
-            } catch (const std::exception&) {
-            }
-            if (used != value.size() || !(seconds >= 0) || seconds > 2e6)
-                throw Exception(field.Path + " " + value + ": expected seconds, e.g. 2.5");
-            value = std::to_string(std::lround(seconds * 1000));
+    if (field.Seconds) {
+        std::size_t used = 0;
+        double seconds = -1;
+        try {
+            seconds = std::stod(value, &used);
+        } catch (const std::exception&) {
         }
-        project_.SetSetting(field.Path, value);
-        ShowStatus("");
-        RefreshFields();
-    } catch (const Exception& e) {
-        ShowStatus(e.what(), true);
+        if (used != value.size() || !(seconds >= 0) || seconds > 2e6)
+            throw Exception(field.Path + " " + value + ": expected seconds, e.g. 2.5");
+        value = std::to_string(std::lround(seconds * 1000));
     }
+    project_.SetSetting(field.Path, value);
+    ShowStatus("");
+    RefreshFields();
 }
 
 void MakerWindow::StylesEdited() {
@@ -479,7 +450,10 @@ void MakerWindow::StyleChosen() {
     Fl::add_timeout(0.04, Animate, this);
 }
 
-void MakerWindow::Animate(void* self) { static_cast<MakerWindow*>(self)->NextFrame(); }
+void MakerWindow::Animate(void* self) {
+    auto* window = static_cast<MakerWindow*>(self);
+    window->guard_.Run([window] { window->NextFrame(); });  // a frame that fails ends the play
+}
 
 void MakerWindow::NextFrame() {
     playerFrame_ =
@@ -518,13 +492,13 @@ void MakerWindow::StartBuild(const std::string& output, bool preview) {
             total_ = total;
             Fl::awake();
         };
-        std::ostringstream log;
-        try {
+        // Its own guard: the window's would touch widgets from this thread.
+        const Guard guard([this](const std::string& error) { buildError_ = error; });
+        guard.Run([&] {
+            std::ostringstream log;
             const BuildSummary summary = BuildSaverFile(options, log, false);
             buildLog_ = SummaryLine(options.Output, summary);
-        } catch (const std::exception& e) {
-            buildError_ = e.what();
-        }
+        });
         buildDone_ = true;
         Fl::awake();
     });
@@ -566,14 +540,27 @@ void MakerWindow::StopPreview() {
 
 void MakerWindow::Poll(void* self) {
     auto* window = static_cast<MakerWindow*>(self);
-    window->ThumbnailsArrived();
-    if (window->music_ && window->musicEnded_) window->StopMusic();
-    if (window->build_.joinable()) {
-        const std::size_t total = window->total_;
-        window->progress_->value(total ? static_cast<float>(window->done_) / total : 0.f);
-        if (window->buildDone_) window->BuildDone();
-    }
+    // Again first, so that a turn that fails never ends the polling.
     Fl::repeat_timeout(0.05, Poll, self);
+    window->guard_.Run([window] { window->PollOnce(); });
+}
+
+// What the workers made since the last turn: thumbnails, the end of the music, the build's
+// progress and end.
+void MakerWindow::PollOnce() {
+    ThumbnailsArrived();
+    if (music_ && musicEnded_) StopMusic();
+    if (build_.joinable()) {
+        const std::size_t total = total_;
+        progress_->value(total ? static_cast<float>(done_) / total : 0.f);
+        if (buildDone_) BuildDone();
+    }
+}
+
+void MakerWindow::Call(Fl_Widget* widget, std::function<void()> work) {
+    callbacks_.push_back(std::make_unique<std::function<void()>>(guard_.Wrap(std::move(work))));
+    widget->callback([](Fl_Widget*, void* data) { (*static_cast<std::function<void()>*>(data))(); },
+                     callbacks_.back().get());
 }
 
 void MakerWindow::ThumbnailsArrived() {

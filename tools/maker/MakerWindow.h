@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Guard.h"
 #include "MakerProject.h"
 #include "PictureGrid.h"
 #include "Thumbnailer.h"
@@ -57,9 +58,14 @@ class MakerWindow : public Fl_Double_Window {
     void PlayOrStopMusic();
     void StopMusic();
 
+    // `work` as the widget's callback, inside the window's guard.
+    void Call(Fl_Widget* widget, std::function<void()> work);
     static void Poll(void* self);
+    void PollOnce();
     static void Animate(void* self);
 
+    Guard guard_;  // first, so that every callback made can use it
+    std::vector<std::unique_ptr<std::function<void()>>> callbacks_;
     MakerProject project_;
     PictureGrid* grid_;
     Fl_Scroll* gridScroll_;

@@ -112,7 +112,8 @@ int PictureGrid::handle(int event) {
         case FL_DND_RELEASE:
             return 1;
         case FL_PASTE:
-            if (OnDrop) OnDrop(Fl::event_text());
+            if (OnDrop && Fl::event_text())
+                OnDrop(std::string(Fl::event_text(), static_cast<std::size_t>(Fl::event_length())));
             return 1;
         case FL_FOCUS:
         case FL_UNFOCUS:

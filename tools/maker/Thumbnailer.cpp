@@ -60,7 +60,7 @@ std::optional<RgbPicture> MakeThumbnail(const std::string& path, int size) {
                            std::vector<std::uint8_t>(data, data + bytes)};
         g_free(memory);
         return picture;
-    } catch (const vips::VError&) {
+    } catch (const std::exception&) {  // out of this worker, it would end the maker
         return std::nullopt;
     }
 }

@@ -9,7 +9,6 @@
 
 #include "MakerWindow.h"
 #include "Version.h"
-#include "platform/system/Errors.h"
 
 namespace fs = std::filesystem;
 
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
             else
                 window.Load(MakerProject::OpenSaver(first, NewProjectFolder(first)),
                             fs::path(first).filename().string());
-        } catch (const Exception& e) {
+        } catch (const std::exception& e) {  // a name the system refuses as well as bad content
             std::cerr << "tolvex-maker: " << e.what() << "\n";
             return 1;
         }
