@@ -120,7 +120,7 @@ void TfrmScrn::LoadContent(TContentFile& file) {
         extracted_ = std::make_unique<TPrivateDirectory>();
     std::unique_ptr<TImage> logo;
     if (extracted_)
-        logo = ExtractContentItems(file, *Settings, *extracted_);
+        logo = ExtractContentItems(file, *Settings, *extracted_, trailer.ContentLength);
     else if (!Settings->LogoFileName.empty())
         logo = file.ReadImageAt(Settings->LogoFilePosition);
     if (logo) SetUpLogo(*logo);
