@@ -21,10 +21,12 @@ void CopyBytes(TStream& stream, TFileWriter& out, std::int64_t count);
 
 // Writes every sound item, then reads the logo, then writes every flash item into `dir`,
 // in that order. A sound file that cannot be created fails with "Cannot create file %s"; a
-// flash item whose name or file fails is skipped. Returns the logo, or null when the
-// settings name none.
+// flash item whose name or file fails is skipped. Items that share part of their bytes, or
+// that come to more than the content block's `blockSize` bytes together, fail with "<item>:
+// overlaps other items"; a file that already holds the same bytes under its name is not
+// written again. Returns the logo, or null when the settings name none.
 std::unique_ptr<TImage> ExtractContentItems(TContentFile& file, const TSSFileLocations& settings,
-                                            TPrivateDirectory& dir);
+                                            TPrivateDirectory& dir, std::int64_t blockSize);
 
 // Deletes the extracted sound files; a file that is already gone is no error.
 void RemoveExtractedSounds(const TSSFileLocations& settings, TPrivateDirectory& dir);

@@ -134,7 +134,7 @@ void TfrmScrn::LoadContent(TContentFile& file) {
     }
     std::unique_ptr<TImage> logo;
     if (extracted_)
-        logo = ExtractContentItems(file, *Settings, *extracted_);
+        logo = ExtractContentItems(file, *Settings, *extracted_, trailer.ContentLength);
     else if (!Settings->LogoFileName.empty())
         logo = file.ReadImageAt(Settings->LogoFilePosition);
     if (logo) SetUpLogo(*logo);

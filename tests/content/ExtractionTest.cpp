@@ -41,6 +41,8 @@ struct Saver {
         bytes += item;
         return offset;
     }
+    // Everything behind the program.
+    std::int64_t Block() const { return static_cast<std::int64_t>(bytes.size()) - 7; }
 };
 
 std::string Pattern(std::size_t size) {
@@ -88,7 +90,8 @@ TEST(Extraction, WritesEveryItemAndRemovesOnlyTheSounds) {
     {
         TPrivateDirectory dir;
         where = dir.Path();
-        EXPECT_EQ(ExtractContentItems(content, saver.settings, dir), nullptr);  // no logo
+        EXPECT_EQ(ExtractContentItems(content, saver.settings, dir, saver.Block()),
+                  nullptr);  // no logo
         EXPECT_EQ(Names(where),
                   (std::set<std::string>{"one.wav", "two.mp3", "empty.mid", "movie.swf"}));
         EXPECT_EQ(FileBytes(where / "one.wav"), "first sound");
@@ -109,7 +112,7 @@ TEST(Extraction, ReadsTheLogoBetweenSoundsAndFlash) {
     const TTempFile file(saver.bytes);
     TContentFile content(file.Path());
     TPrivateDirectory dir;
-    const auto logo = ExtractContentItems(content, saver.settings, dir);
+    const auto logo = ExtractContentItems(content, saver.settings, dir, saver.Block());
     ASSERT_NE(logo, nullptr);
     EXPECT_TRUE(logo->Picture.HasGraphic());
     EXPECT_TRUE(Names(dir.Path()).empty());  // no items, no files
@@ -126,13 +129,13 @@ TEST(Extraction, AFlashItemThatCannotBeMadeIsSkipped) {
     TContentFile content(file.Path());
     TPrivateDirectory dir;
     fs::create_directory(fs::path(dir.Path()) / "taken.swf");
-    ExtractContentItems(content, saver.settings, dir);
+    ExtractContentItems(content, saver.settings, dir, saver.Block());
     EXPECT_TRUE(fs::is_directory(fs::path(dir.Path()) / "taken.swf"));
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"taken.swf"});
 
     // With the first one possible, it is written and the others are still skipped.
     saver.settings.FlashFileNamesCommaList = {"free.swf", "..", "also.swf"};
-    ExtractContentItems(content, saver.settings, dir);
+    ExtractContentItems(content, saver.settings, dir, saver.Block());
     EXPECT_EQ(FileBytes(fs::path(dir.Path()) / "free.swf"), "AAAA");
     EXPECT_EQ(FileBytes(fs::path(dir.Path()) / "also.swf"), "CCCC");
     fs::remove(fs::path(dir.Path()) / "taken.swf");  // not ours to clear up
@@ -160,13 +163,93 @@ TEST(Extraction, SoundFaultsEndTheExtraction) {
         TPrivateDirectory dir;
         fs::create_directory(fs::path(dir.Path()) / "taken.wav");
         try {
-            ExtractContentItems(content, saver.settings, dir);
+            ExtractContentItems(content, saver.settings, dir, saver.Block());
             ADD_FAILURE() << c.what << ": no error";
         } catch (const Exception& e) {
             EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << c.what << ": " << e.what();
         }
         fs::remove(fs::path(dir.Path()) / "taken.wav");
     }
+}
+
+TEST(Extraction, ItemsAreHeldToTheContentBlock) {
+    const struct {
+        const char* what;
+        // Offsets into "0123456789", with sizes, of the sounds (named a.wav, b.wav...) and
+        // the flash items.
+        std::vector<std::pair<int, int>> sounds, flash;
+        std::vector<std::string> names;
+        std::string error;  // "" when every item is written
+    } cases[] = {
+        {"side by side", {{0, 4}, {4, 6}}, {{0, 0}}, {}, ""},
+        {"an empty item inside another", {{0, 10}, {3, 0}}, {}, {}, ""},
+        {"one sound listed twice", {{2, 5}, {2, 5}}, {{2, 5}}, {"a.wav", "a.wav"}, ""},
+        {"a sound inside another", {{0, 10}, {3, 4}}, {}, {}, "sound 2: overlaps other items"},
+        {"a sound reaching into the next",
+         {{0, 5}, {4, 6}},
+         {},
+         {},
+         "sound 2: overlaps other items"},
+        {"one offset, two sizes", {{3, 4}, {3, 2}}, {}, {}, "sound 2: overlaps other items"},
+        {"a flash item inside a sound",
+         {{0, 10}},
+         {{9, 1}},
+         {},
+         "flash item 1: overlaps other items"},
+        // The same bytes under two names would be written twice.
+        {"the whole block under two names",
+         {{0, 10}, {0, 10}},
+         {},
+         {},
+         "sound 2: overlaps other items (with them it comes to more than the content block holds)"},
+    };
+    for (const auto& c : cases) {
+        Saver saver;
+        const std::string start = saver.Add("0123456789");
+        const auto list = [&](const std::vector<std::pair<int, int>>& items, TStringList& offsets,
+                              TStringList& sizes, TStringList& names, const char* extension) {
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                offsets.push_back(std::to_string(std::stoi(start) + items[i].first));
+                sizes.push_back(std::to_string(items[i].second));
+                names.push_back(std::string(1, static_cast<char>('a' + i)) + extension);
+            }
+        };
+        TSSFileLocations& s = saver.settings;
+        list(c.sounds, s.SndCommaList, s.SndSizesCommaList, s.SndFileNamesCommaList, ".wav");
+        list(c.flash, s.FlashCommaList, s.FlashSizesCommaList, s.FlashFileNamesCommaList, ".swf");
+        for (std::size_t i = 0; i < c.names.size(); ++i) s.SndFileNamesCommaList.Set(i, c.names[i]);
+        const TTempFile file(saver.bytes);
+        TContentFile content(file.Path());
+        TPrivateDirectory dir;
+        std::string error;
+        try {
+            ExtractContentItems(content, s, dir, saver.Block());
+        } catch (const EReadError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.what;
+        if (!c.error.empty()) continue;
+        for (std::size_t i = 0; i < c.sounds.size(); ++i)
+            EXPECT_EQ(FileBytes(fs::path(dir.Path()) / std::string(s.SndFileNamesCommaList[i])),
+                      std::string("0123456789").substr(c.sounds[i].first, c.sounds[i].second))
+                << c.what;
+    }
+}
+
+TEST(Extraction, ASoundListedAgainUnderItsNameIsWrittenOnce) {
+    // A thousand entries of the whole block: written once, it fits.
+    Saver saver;
+    const std::string offset = saver.Add(Pattern(70'000));
+    for (int i = 0; i < 1000; ++i) {
+        saver.settings.SndCommaList.push_back(offset);
+        saver.settings.SndSizesCommaList.push_back("70000");
+        saver.settings.SndFileNamesCommaList.push_back("loop.wav");
+    }
+    const TTempFile file(saver.bytes);
+    TContentFile content(file.Path());
+    TPrivateDirectory dir;
+    ExtractContentItems(content, saver.settings, dir, saver.Block());
+    EXPECT_EQ(FileBytes(fs::path(dir.Path()) / "loop.wav"), Pattern(70'000));
 }
 
 TEST(PrivateDirectory, IsOursAloneAndWritesThroughNoLink) {

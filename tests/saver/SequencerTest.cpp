@@ -6,6 +6,7 @@
 #include "platform/app/Application.h"
 #include "platform/system/Random.h"
 #include "saver/SaverFixture.h"
+#include "support/ScanJpeg.h"
 
 namespace {
 
@@ -205,6 +206,11 @@ TEST(Sequencer, APictureThatCannotBeShownGivesItsTurnToTheNextAndIsReportedOnce)
                      11),
          {clRed, clBlue, clRed, clBlue, clRed},
          "Class ab?cd? not found"},
+        // Its header reads, but 704 passes over 121 megapixels are not tried.
+        {"a JPEG too costly to decode",
+         WriteImageStream("TJPEGImage", ManyScanJpeg(11000, 11000, 704)),
+         {clRed, clBlue, clRed, clBlue, clRed},
+         "too costly to decode: 704 scans of 11000 x 11000"},
         // Not a failure: the frame of background and caption takes its turn.
         {"a graphic class without a reader",
          WriteImageStream("TMetafile", "whatever"),

@@ -13,6 +13,7 @@
 #include "content/ContentFile.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
+#include "support/ContentFixtures.h"
 #include "support/TestPictures.h"
 
 namespace fs = std::filesystem;
@@ -252,6 +253,85 @@ TEST_F(PackExtractImportTest, ExtractWritesOnlyNewFilesEachOnce) {
     }
     EXPECT_FALSE(fs::exists(Path("victim")));
     EXPECT_TRUE(fs::is_empty(Path("elsewhere")));
+}
+
+// `n` picture streams, each holding `jpeg` and, behind it in the same data, the next stream.
+// Their offsets in the bytes go to `offsets`.
+std::string NestedPictureStreams(const std::string& jpeg, int n,
+                                 std::vector<std::size_t>& offsets) {
+    // The JPEG data of each, from the innermost out: a stream is 45 bytes of header and
+    // property names, its data, and the two zero bytes that end its properties and children.
+    std::vector<std::size_t> data(n);
+    for (int k = n - 1, inner = 0; k >= 0; --k) {
+        data[k] = jpeg.size() + inner;
+        inner = static_cast<int>(45 + data[k] + 2);
+    }
+    std::string bytes;
+    for (int k = 0; k < n; ++k) {
+        offsets.push_back(bytes.size());
+        const std::string binary = hand::Le(static_cast<std::int64_t>(data[k]) + 15, 4) +
+                                   hand::Short("TJPEGImage") +
+                                   hand::Le(static_cast<std::int64_t>(data[k]), 4);
+        bytes += "TPF0" + hand::Short("TImage") + hand::Short("") +
+                 hand::Prop("Picture.Data", hand::Value(10, binary)) + jpeg;  // 10: binary
+    }
+    return bytes + std::string(2 * static_cast<std::size_t>(n), '\0');
+}
+
+TEST_F(PackExtractImportTest, ExtractWritesNoMoreThanTheContentBlock) {
+    const std::string jpeg = ReadFile(Path("sunset.jpg"));
+    std::vector<std::size_t> offsets;
+    const std::string nested = NestedPictureStreams(jpeg, 1000, offsets);
+    const auto saver = [&](const std::string& name, int listed) {
+        std::ofstream out(Path(name), std::ios::binary);
+        TContentBuilder builder(out, "program");
+        const std::int32_t start = builder.AddRaw(nested);
+        for (int i = 0; i < listed; ++i)
+            builder.Settings.PicCommaList.push_back(std::to_string(start + offsets[i]));
+        builder.Finish();
+    };
+    // Each picture listed at its own offset: every one would carry all inside it again, some
+    // 1000 x 1000 / 2 JPEGs in all.
+    saver("nested", 1000);
+    ToolRun run = Pack("extract " + Path("nested") + " " + Path("nested-out"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("picture 2: overlaps other items"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("nested-out")));
+
+    // The outermost alone is one picture, all the others its data.
+    saver("outer", 1);
+    run = Pack("extract " + Path("outer") + " " + Path("outer-out"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::int64_t block = Inspect("outer")["ContentLength"];
+    EXPECT_LT(static_cast<std::int64_t>(fs::file_size(Path("outer-out/001.jpg"))), block);
+    EXPECT_EQ(ReadFile(Path("outer-out/001.jpg")).substr(0, jpeg.size()), jpeg);
+
+    // A bitmap the reader finds only past the first few kilobytes of its stream is written
+    // anew in our layout: one of two colours would take 24 times its room.
+    std::string bmp = "BM" + hand::Le(14 + 40 + 8 + 64 * 512, 4) + hand::Le(0, 4) +
+                      hand::Le(14 + 40 + 8, 4) + hand::Le(40, 4) + hand::Le(512, 4) +
+                      hand::Le(512, 4) + hand::Le(1, 2) + hand::Le(1, 2) + hand::Le(0, 4) +
+                      hand::Le(64 * 512, 4) + hand::Le(2835, 4) + hand::Le(2835, 4) +
+                      hand::Le(2, 4) + hand::Le(0, 4) + hand::Le(0, 4) + hand::Le(0xFFFFFF, 4);
+    for (int i = 0; i < 64 * 512; ++i) bmp += static_cast<char>(i * 37);
+    ASSERT_EQ(DecodeBmp(bmp)->Width(), 512);
+    const std::string longHint =
+        hand::Prop("Hint", hand::Value(12, hand::Counted(std::string(5000, 'x'))));
+    const std::string picture =
+        hand::Prop("Picture.Data",
+                   hand::Value(10, hand::Counted(hand::Short("TBitmap") + hand::Counted(bmp))));
+    {
+        std::ofstream out(Path("far-bitmap"), std::ios::binary);
+        TContentBuilder builder(out, "program");
+        builder.AddPicture(hand::Stream("TImage", longHint + picture), "map.bmp");
+        builder.Finish();
+    }
+    run = Pack("extract " + Path("far-bitmap") + " " + Path("far-out"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("001.bmp: its bitmap would be written larger than it is stored"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(Path("far-out")));
 }
 
 // Each offset of a list moved by `shift`.

@@ -11,6 +11,7 @@
 #include "content/SettingsRecord.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
+#include "support/ScanJpeg.h"
 #include "support/TestPictures.h"
 
 namespace fs = std::filesystem;
@@ -488,6 +489,41 @@ TEST_F(PackPicturesTest, APictureCutShortIsNamedAndSkippedOrFailsWithStrict) {
         EXPECT_EQ(run.status, 1);
         EXPECT_FALSE(fs::exists(Path("show")));
     }
+}
+
+TEST_F(PackPicturesTest, AJpegTooCostlyToDecodeIsRefusedBeforeItIsRead) {
+    // 7 KB of scan headers, each a pass over 121 megapixels: some 40 s of decoding.
+    Write("costly.jpg", ManyScanJpeg(11000, 11000, 704));
+    const std::string refused =
+        Path("costly.jpg") +
+        ": not a valid picture (too costly to decode: 704 scans of 11000 x 11000)";
+    // As many scans as a picture of its size may have.
+    const std::string bearable = ManyScanJpeg(1200, 1000, 1000, 3);
+    Write("bearable.jpg", bearable);
+    fs::create_directory(Path("photos"));
+    fs::copy(Path("costly.jpg"), Path("photos/1.jpg"));
+    fs::copy(Path("sunset.jpg"), Path("photos/2.jpg"));
+    const struct {
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"--picture " + Path("costly.jpg"), 1, refused},
+        {"--picture " + Path("costly.jpg") + " --max-size 640x480", 1, refused},
+        {"--picture " + Path("sunset.jpg") + " --logo " + Path("costly.jpg"), 1, refused},
+        {"--pictures " + Path("photos"), 0,
+         "tolvex-pack: skipped " + Path("photos/1.jpg") +
+             ": not a valid picture (too costly to decode: 704 scans of 11000 x 11000)"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Pack("build -o " + Path("show") + " " + c.args);
+        EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
+        EXPECT_EQ(fs::exists(Path("show")), c.status == 0) << c.args;
+        fs::remove(Path("show"));
+    }
+    ASSERT_EQ(Pack("build -o " + Path("show") + " --picture " + Path("bearable.jpg")).status, 0);
+    EXPECT_EQ(StoredBytes(*StoredPictures("show").at(0)), bearable);
 }
 
 // A JPEG whose EXIF resolution unit libvips does not know: it warns on every read.

@@ -11,6 +11,7 @@
 #include "SettingsJson.h"
 #include "content/ComponentFormat.h"
 #include "content/ContentFile.h"
+#include "content/ItemBounds.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
@@ -50,10 +51,11 @@ std::string Numbered(std::int32_t index, std::int32_t count) {
     return std::string(width - number.size(), '0') + number;
 }
 
-// Every file extract makes, named and checked before the first is written.
+// Every file extract makes, named and checked before the first is written: together no
+// larger than the content block of `blockSize` bytes.
 class TExtractPlan {
   public:
-    explicit TExtractPlan(TContentFile& file) : file_(file) {}
+    TExtractPlan(TContentFile& file, std::int64_t blockSize) : file_(file), bounds_(blockSize) {}
 
     std::vector<Output> Make(const TSSFileLocations& s) {
         // settings.json first, so that no picture can take its name.
@@ -94,11 +96,14 @@ class TExtractPlan {
         return claims_[folder].Claim(name);
     }
 
+    // The stream's extent is where the reader stopped.
     void AddImage(const std::string& folder, const std::string& stem, std::int64_t offset,
                   const std::string& what) {
         const std::string ext = Extension(*file_.ReadImageAt(offset), what);
+        const std::int64_t size = file_.Stream().Position() - offset;
+        bounds_.Take(offset, size, what);
         outputs_.push_back(
-            Stored(folder, Claim(folder, stem + ext), Output::Source::Image, offset));
+            Stored(folder, Claim(folder, stem + ext), Output::Source::Image, offset, size));
     }
 
     // Sound or flash items. The name and size lists may be shorter than the offsets: a
@@ -107,7 +112,6 @@ class TExtractPlan {
     void AddItems(const std::string& folder, const std::string& stem, const std::string& kind,
                   std::int32_t count, const TStringList& names, Entry entry) {
         std::map<std::pair<std::int64_t, std::int64_t>, std::size_t> seen;
-        std::int64_t total = 0;
         for (std::int32_t i = 0; i < count; ++i) {
             const std::string fallback = stem + "-" + std::to_string(i + 1);
             std::int64_t offset = 0, size = 0;
@@ -124,11 +128,7 @@ class TExtractPlan {
                 outputs_[it->second].Entries.push_back(i + 1);
                 continue;
             }
-            // Items that overlap would copy the same bytes out many times over.
-            total += size;
-            if (total > file_.Size())
-                throw EReadError(fallback + ": overlaps other items (they add up to more " +
-                                 "than the file holds)");
+            bounds_.Take(offset, size, fallback);
             outputs_.push_back(Stored(folder, Claim(folder, VisibleFileName(stored, fallback)),
                                       Output::Source::Bytes, offset, size));
             outputs_.back().Kind = kind;
@@ -137,6 +137,7 @@ class TExtractPlan {
     }
 
     TContentFile& file_;
+    TItemBounds bounds_;
     std::vector<Output> outputs_;
     std::map<std::string, TNameClaims> claims_;
 };
@@ -170,7 +171,13 @@ void WriteOutput(TContentFile& file, const Output& output, TNewFile& out) {
                 return out.Write(jpeg->Data());
             const auto* bitmap = dynamic_cast<const TBitmap*>(image->Picture.Graphic());
             if (!bitmap) throw EReadError(output.Path() + ": holds no JPEG or bitmap picture");
-            return out.Write(StoredBitmap(file, output.Offset).value_or(EncodeBmp(*bitmap)));
+            const std::optional<std::string> stored = StoredBitmap(file, output.Offset);
+            const std::string bytes = stored ? *stored : EncodeBmp(*bitmap);
+            // A bitmap of few colours written anew in ours takes up to 24 times its room.
+            if (static_cast<std::int64_t>(bytes.size()) > output.Size)
+                throw EReadError(output.Path() + ": its bitmap would be written larger than " +
+                                 "it is stored");
+            return out.Write(bytes);
         }
         case Output::Source::Bytes: {
             TStream& in = file.Stream();
@@ -205,9 +212,11 @@ void ExtractSaverFile(const std::string& path, const std::string& dir, bool forc
     try {
         const auto trailer = file.ReadTrailer();
         if (!trailer) throw EReadError("no content trailer (the file is shorter than 40 bytes)");
+        if (trailer->ContentLength <= 0 || file.ContentStart(*trailer) < 0)
+            throw EReadError("the trailer does not describe a content block");
         TSSFileLocations settings;
         file.LoadSettings(settings, trailer->SettingsOffset);
-        outputs = TExtractPlan(file).Make(settings);
+        outputs = TExtractPlan(file, trailer->ContentLength).Make(settings);
     } catch (const Exception& e) {
         throw Exception(path + ": " + e.what());
     }

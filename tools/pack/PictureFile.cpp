@@ -13,6 +13,7 @@
 #include "VipsWarnings.h"
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
+#include "platform/pictures/JpegScans.h"
 #include "platform/system/Errors.h"
 
 using vips::VImage;
@@ -107,6 +108,8 @@ VImage Opaque(VImage image, std::uint32_t backgroundRgb) {
 }
 
 StoredPicture Prepare(const std::string& bytes, const PictureOptions& options) {
+    // libvips would decode every scan however many a few bytes ask for.
+    if (StartsWith(bytes, "\xFF\xD8")) CheckJpegDecodeCost(bytes);
     if (!vips_foreign_find_load_buffer(bytes.data(), bytes.size())) {
         vips_error_clear();
         throw EInvalidGraphic("not a picture format tolvex-pack reads");

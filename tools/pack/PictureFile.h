@@ -19,8 +19,8 @@ struct StoredPicture {
 
 // Any picture file libvips reads, upright and within the size limit. A JPEG or BMP that
 // needs no change is kept byte for byte; anything else becomes a JPEG. Throws Exception
-// naming `path` when the file cannot be read, is cut short or is no picture. Transparent
-// pixels are laid on the background colour.
+// naming `path` when the file cannot be read, is cut short, is no picture or is a JPEG too
+// costly to decode (JpegScans.h). Transparent pixels are laid on the background colour.
 StoredPicture PreparePicture(const std::string& path, const PictureOptions& options);
 
 // The logo, at its own size. One with an alpha channel becomes a 24-bit bitmap whose

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/graphics/Resample.h"
+#include "platform/pictures/JpegScans.h"
 #include "platform/pictures/PackedCoefficients.h"
 #include "platform/pictures/PictureLimit.h"
 #include "platform/system/Errors.h"
@@ -256,6 +257,7 @@ std::unique_ptr<TBitmap> Decode(Decompressor& jpeg) {
 // Decodes at the scale `choose` sets, a progressive picture only in its turn.
 template <class Work>
 auto DecodeInTurn(std::string_view bytes, Work work) {
+    CheckJpegDecodeCost(bytes);
     std::unique_lock<std::mutex> turn;  // outlives the decompressor and its coefficients
     Decompressor jpeg(bytes);
     if (jpeg.Info()->progressive_mode) turn = TakeProgressiveTurn();
@@ -346,6 +348,7 @@ std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
 }
 
 std::string BaselineJpeg(std::string_view bytes) {
+    CheckJpegDecodeCost(bytes);
     std::unique_lock<std::mutex> turn;
     Decompressor in(bytes, true);
     jpeg_decompress_struct* from = in.Info();

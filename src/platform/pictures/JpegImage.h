@@ -46,7 +46,8 @@ class TJPEGImage final : public TGraphic {
 
 // Decodes a whole JPEG into 24-bit rows (grey-scale and CMYK pictures too), at the size
 // TJPEGImage reports; damaged data throws EInvalidGraphic("JPEG error #N"). Missing scan
-// data is filled in, as libjpeg does, and is no error.
+// data is filled in, as libjpeg does, and is no error. A picture too costly to decode
+// (JpegScans.h) throws before any decoding, here and in every decode below.
 std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes);
 
 // The smallest reduction libjpeg decodes directly, as its denominator (1, 2, 4 or 8), that

@@ -22,10 +22,19 @@ namespace {
 
 using MaskFn = std::uint64_t (*)(const std::int16_t* block);
 
-// Bit k set where coefficient k of the block is not zero.
+// Bit k set where coefficient k of the block is not zero: a flag byte per coefficient (a loop
+// compilers turn into vector compares), then each eight flags gathered into a byte by one
+// multiplication, every flag landing on a bit of its own so that nothing carries.
 std::uint64_t NonZeroMaskPortable(const std::int16_t* block) {
+    constexpr std::uint64_t kGather = 0x0102'0408'1020'4080;
+    std::uint8_t flags[64];
+    for (int k = 0; k < 64; ++k) flags[k] = block[k] != 0;
     std::uint64_t mask = 0;
-    for (int k = 0; k < 64; ++k) mask |= std::uint64_t{block[k] != 0} << k;
+    for (int k = 0; k < 64; k += 8) {
+        std::uint64_t eight = 0;
+        for (int i = 0; i < 8; ++i) eight |= std::uint64_t{flags[k + i]} << (8 * i);
+        mask |= (eight * kGather >> 56) << k;
+    }
     return mask;
 }
 
@@ -105,6 +114,7 @@ struct TPackedCoefficients::State {
     long Limit = 0;
     std::vector<std::unique_ptr<TBlockArray>> Arrays;
     std::size_t PackedBytes = 0;
+    std::size_t StoredRows = 0;
     std::vector<std::uint8_t> Scratch;
 };
 
@@ -166,6 +176,7 @@ void RealizeArrays(j_common_ptr info) {
 
 // Packs the window's rows away; false when memory ran out.
 bool Store(TPackedCoefficients::State& state, TBlockArray& a) {
+    state.StoredRows += a.Count;
     try {
         for (JDIMENSION r = 0; r < a.Count; ++r) {
             const std::size_t length =
@@ -221,3 +232,5 @@ TPackedCoefficients::TPackedCoefficients(jpeg_decompress_struct* info, long limi
 TPackedCoefficients::~TPackedCoefficients() = default;
 
 std::size_t TPackedCoefficients::PackedBytes() const { return state_->PackedBytes; }
+
+std::size_t TPackedCoefficients::StoredRows() const { return state_->StoredRows; }

@@ -22,6 +22,8 @@ class TPackedCoefficients {
 
     // What the packed rows hold now, in bytes.
     std::size_t PackedBytes() const;
+    // How many block rows were packed so far: each at most once per scan that reads it.
+    std::size_t StoredRows() const;
 
     struct State;
 

@@ -238,10 +238,11 @@ TEST(JpegImage, PicturesOverTheLimitDecodeAtTheLargestScaleThatFits) {
 
 TEST(JpegImage, ProgressiveHeaderClaimingMoreThanLibjpegMayKeepIsRefused) {
     // Progressive decoding keeps the coefficients of the whole picture at full size
-    // (some 800 MB here), whatever the scale the pixels come out at.
+    // (some 300 MB here), whatever the scale the pixels come out at; its ten scans are few
+    // enough to be tried.
     const std::string good = MakeJpeg(*MakeGradient(16, 16), JpegKind::Progressive);
-    const TJPEGImage jpeg(WithSize(good, 16384, 16384));
-    EXPECT_EQ(jpeg.Width(), 8192);
+    const TJPEGImage jpeg(WithSize(good, 10000, 10000));
+    EXPECT_EQ(jpeg.Width(), 5000);
     EXPECT_EQ(GraphicError([&] { jpeg.Bitmap(); }), JpegError(JERR_NO_BACKING_STORE));
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "JpegFixtures.h"
 #include "platform/graphics/CpuFeatures.h"
 #include "platform/pictures/JpegImage.h"
+#include "support/ScanJpeg.h"
 #include "support/TestPictures.h"
 
 namespace {
@@ -65,6 +67,39 @@ TEST(PackedCoefficients, KeepAPhotoInAFractionOfItsWholeSize) {
         jpeg_abort_decompress(&info);
     }
     jpeg_destroy_decompress(&info);
+}
+
+// A scan passes once over the block rows of the components it holds, a window of them at a
+// time, and each row goes back into its packed form once: not at every access.
+TEST(PackedCoefficients, PackEachRowOncePerScanThatReadsIt) {
+    const struct {
+        int width, height, scans, components;
+    } cases[] = {{64, 48, 40, 3}, {200, 90, 300, 1}, {24, 200, 100, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << ", " << c.scans << " scans");
+        const std::string bytes = ManyScanJpeg(c.width, c.height, c.scans, c.components);
+        // The first 14 scans hold every component, the others one each.
+        const std::size_t blockRows = (c.height + 7) / 8;
+        const std::size_t expected =
+            (std::min(c.scans, 14) * c.components + std::max(c.scans - 14, 0)) * blockRows;
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr errors{};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        jpeg_read_header(&info, TRUE);
+        {
+            const TPackedCoefficients packed(&info, 1L << 30);
+            jpeg_start_decompress(&info);  // reads every scan
+            EXPECT_EQ(info.input_scan_number, c.scans);
+            // The rows still in each window are packed by the next scan of their component.
+            EXPECT_LE(packed.StoredRows(), expected);
+            EXPECT_GE(packed.StoredRows() + 5 * c.components, expected);
+            jpeg_abort_decompress(&info);
+        }
+        jpeg_destroy_decompress(&info);
+    }
 }
 
 // Packs and unpacks blocks with extreme values, a full one, a sparse one and zeros.

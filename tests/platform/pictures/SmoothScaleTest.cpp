@@ -166,8 +166,8 @@ TEST(SmoothScaled, JpegKeepsThePixelLimitAndLibjpegsMemoryCap) {
     // Progressive pictures keep every coefficient at full size whatever the scale.
     std::string huge = MakeJpeg(*MakeGradient(16, 16), JpegKind::Progressive);
     const std::size_t sof = FindMarker(huge, 0xC2);
-    PutBigEndian16(huge, sof + 5, 16384);
-    PutBigEndian16(huge, sof + 7, 16384);
+    PutBigEndian16(huge, sof + 5, 10000);
+    PutBigEndian16(huge, sof + 7, 10000);
     const TJPEGImage tooMuch(huge);
     EXPECT_EQ(GraphicError([&] { SmoothScaled(tooMuch, 100, 100); }),
               "JPEG error #" + std::to_string(JERR_NO_BACKING_STORE));
