@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/Resample.h"
+#include "platform/pictures/JpegScans.h"
 #include "platform/pictures/PictureLimit.h"
 #include "platform/pictures/wic/Wic.h"
 #include "platform/system/Errors.h"
@@ -85,6 +86,7 @@ TSize DecodedSize(const TJpegFrame& frame, unsigned smallest) {
 // A progressive picture decodes in its turn, as on Linux.
 template <class Work>
 auto DecodeInTurn(std::string_view bytes, unsigned smallest, Work work) {
+    CheckJpegDecodeCost(bytes);
     const TJpegFrame frame = FrameOf(bytes);
     std::unique_lock<std::mutex> turn;
     if (frame.Progressive) turn = TakeProgressiveTurn();
