@@ -3,20 +3,12 @@
 find_package(Threads REQUIRED)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
-# The INI files, the private folders and the file replacement are not yet written for Windows.
-file(GLOB system_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/system/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/platform/system/win32/*.cpp)
-list(FILTER system_sources EXCLUDE REGEX "/(IniFile|PrivateDirectory|StaleDirectories|DirectoryTree|FileHandle|FileReplace)\\.cpp$")
-add_library(tolvex_system STATIC ${system_sources})
-target_include_directories(tolvex_system PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tolvex_system PUBLIC Threads::Threads shell32)
+# The INI files, the private folders and the file replacement have no Windows form yet.
+tolvex_library(tolvex_system DIRS platform/system DEPS Threads::Threads shell32)
 tolvex_library(tolvex_graphics DIRS platform/graphics DEPS tolvex_system)
 # JPEG and PNG through WIC; our own BMP reader and everything else as on Linux.
-file(GLOB picture_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/pictures/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/platform/pictures/wic/*.cpp)
-list(FILTER picture_sources EXCLUDE REGEX "/(JpegImage|PngFile|PackedCoefficients)\\.cpp$")
-add_library(tolvex_pictures STATIC ${picture_sources})
-target_link_libraries(tolvex_pictures PUBLIC tolvex_graphics windowscodecs ole32 oleaut32 uuid)
+tolvex_library(tolvex_pictures DIRS platform/pictures platform/pictures/wic
+               DEPS tolvex_graphics windowscodecs ole32 oleaut32 uuid)
 tolvex_library(tolvex_app DIRS platform/app platform/media DEPS tolvex_pictures)
 tolvex_library(tolvex_backend_headless DIRS platform/backends/headless DEPS tolvex_app)
 tolvex_library(tolvex_content DIRS content DEPS tolvex_pictures)

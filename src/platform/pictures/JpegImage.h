@@ -50,6 +50,11 @@ class TJPEGImage final : public TGraphic {
 // (JpegScans.h) throws before any decoding, here and in every decode below.
 std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes);
 
+// The reductions a picture is decoded at, as the denominator of its size: those libjpeg
+// decodes directly, largest first; the Windows codec keeps to them, so that both give the
+// same sizes.
+inline constexpr unsigned kJpegScaleDenominators[] = {1, 2, 4, 8};
+
 // The smallest reduction libjpeg decodes directly, as its denominator (1, 2, 4 or 8), that
 // still gives at least width x height from a picture stored at imageWidth x imageHeight
 // (libjpeg rounds the reduced size up).

@@ -1,4 +1,4 @@
-#include "platform/pictures/PackedCoefficients.h"
+#include "platform/pictures/libjpeg/PackedCoefficients.h"
 
 // clang-format off
 #include <cstdio>

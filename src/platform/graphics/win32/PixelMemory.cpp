@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "platform/system/win32/Windows.h"
 
 #include "platform/graphics/PixelMemory.h"
 

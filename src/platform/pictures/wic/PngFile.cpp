@@ -11,7 +11,7 @@ std::unique_ptr<TBitmap> DecodePng(std::string_view bytes) {
     const ComPtr<IWICBitmapSource> bgr =
         WicBgr(picture.Frame.Get(), picture.Width, picture.Height, failure);
     auto bitmap = std::make_unique<TBitmap>(picture.Width, picture.Height);
-    if (picture.Height > 0) CopyWicRows(bgr.Get(), 0, picture.Height, *bitmap, failure);
+    CopyWicRows(bgr.Get(), 0, picture.Height, *bitmap, 0, failure);
     return bitmap;
 }
 

@@ -79,12 +79,14 @@ ComPtr<IWICBitmapSource> WicBgr(IWICBitmapSource* source, int width, int height,
     return converter;
 }
 
-void CopyWicRows(IWICBitmapSource* bgr, int first, int count, TBitmap& into,
+void CopyWicRows(IWICBitmapSource* bgr, int first, int count, TBitmap& into, int at,
                  const std::string& failure) {
+    if (count <= 0) return;
+    if (at < 0 || at + count > into.Height()) throw Exception("Picture rows outside the bitmap");
     const UINT stride = static_cast<UINT>(into.Stride());
     const WICRect rows{0, first, into.Width(), count};
     const UINT bytes = stride * static_cast<UINT>(count - 1) + static_cast<UINT>(into.Width()) * 3;
-    Check(bgr->CopyPixels(&rows, stride, bytes, into.ScanLine(first)), failure);
+    Check(bgr->CopyPixels(&rows, stride, bytes, into.ScanLine(at)), failure);
 }
 
 std::string EncodeWic(const TBitmap& bitmap, const GUID& format, int quality) {

@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "platform/system/win32/Windows.h"
 // after windows.h, which it needs
 #include <shellapi.h>
 

@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "platform/system/win32/Windows.h"
 
 #include "platform/system/SingleInstance.h"
 #include "platform/system/win32/WinText.h"

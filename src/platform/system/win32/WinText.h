@@ -1,7 +1,7 @@
 #pragma once
 // Text at the Windows API edge: the program's UTF-8 as UTF-16 and back, and the system's
 // own words for an error code. Only the win32 pieces include this.
-#include <windows.h>
+#include "platform/system/win32/Windows.h"
 
 #include <string>
 #include <string_view>

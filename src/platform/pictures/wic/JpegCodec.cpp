@@ -1,7 +1,6 @@
 #include "platform/pictures/JpegImage.h"
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -14,11 +13,6 @@
 namespace {
 
 const std::string kJpegError = "JPEG error #";
-// The reductions libjpeg offers on Linux, kept so that both decode the same sizes.
-constexpr unsigned kScaleDenominators[] = {1, 2, 4, 8};
-
-std::mutex progressiveTurn;
-
 // What the frame header says, read from the markers before any decoder runs.
 struct TJpegFrame {
     int Width = 0, Height = 0, Components = 0;
@@ -73,7 +67,7 @@ int Reduced(int size, unsigned denominator) {
 // The decoded size at 1/smallest or, beyond the pixel limit, at the largest reduction that
 // fits, as on Linux.
 TSize DecodedSize(const TJpegFrame& frame, unsigned smallest) {
-    for (const unsigned denominator : kScaleDenominators) {
+    for (const unsigned denominator : kJpegScaleDenominators) {
         if (denominator < smallest) continue;
         const TSize size{Reduced(frame.Width, denominator), Reduced(frame.Height, denominator)};
         if (PictureFits(static_cast<std::uint64_t>(size.cx), static_cast<std::uint64_t>(size.cy)))
@@ -98,7 +92,7 @@ auto DecodeInTurn(std::string_view bytes, unsigned smallest, Work work) {
 
 std::unique_ptr<TBitmap> Decode(IWICBitmapSource* bgr, TSize size) {
     auto bitmap = std::make_unique<TBitmap>(size.cx, size.cy);
-    if (size.cy > 0) CopyWicRows(bgr, 0, size.cy, *bitmap, kJpegError);
+    CopyWicRows(bgr, 0, size.cy, *bitmap, 0, kJpegError);
     return bitmap;
 }
 
@@ -108,19 +102,6 @@ unsigned ScaleCovering(std::string_view bytes, int width, int height) {
 }
 
 }  // namespace
-
-unsigned JpegScaleCovering(int imageWidth, int imageHeight, int width, int height) {
-    const auto covers = [](int stored, int wanted, unsigned denominator) {
-        return std::int64_t{wanted} * denominator <= std::int64_t{stored} + denominator - 1;
-    };
-    for (auto d = std::rbegin(kScaleDenominators); d != std::rend(kScaleDenominators); ++d)
-        if (covers(imageWidth, width, *d) && covers(imageHeight, height, *d)) return *d;
-    return 1;
-}
-
-std::unique_lock<std::mutex> TakeProgressiveTurn() {
-    return std::unique_lock<std::mutex>(progressiveTurn);
-}
 
 std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes) {
     return DecodeInTurn(bytes, 1, Decode);
@@ -142,7 +123,7 @@ void DecodeJpegInto(std::string_view bytes, TBitmap& target, const TRect& area) 
             if (y >= bandStart + bandRows) {
                 bandStart = y;
                 bandRows = std::min(kBand, size.cy - y);
-                CopyWicRows(bgr, bandStart, bandRows, band, kJpegError);
+                CopyWicRows(bgr, bandStart, bandRows, band, 0, kJpegError);
             }
             return band.ScanLine(y - bandStart);
         };
@@ -159,27 +140,6 @@ TJPEGImage::TJPEGImage(std::string jpegBytes) : data_(std::move(jpegBytes)) {
     height_ = size.cy;
     grayscale_ = frame.Components == 1;
     progressive_ = frame.Progressive;
-}
-
-TJPEGImage::~TJPEGImage() = default;
-
-const TBitmap& TJPEGImage::Bitmap() const {
-    if (!decoded_) decoded_ = data_.empty() ? std::make_unique<TBitmap>() : DecodeJpeg(data_);
-    return *decoded_;
-}
-
-void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) const {
-    if (Empty()) return;
-    Bitmap().Draw(canvas, dest);
-}
-
-std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
-    auto copy = std::make_unique<TJPEGImage>(data_);
-    if (decoded_) {
-        copy->decoded_ = std::make_unique<TBitmap>();
-        copy->decoded_->Assign(*decoded_);
-    }
-    return copy;
 }
 
 std::string EncodeJpeg(const TBitmap& bitmap, int quality) {

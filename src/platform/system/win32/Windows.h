@@ -1,0 +1,6 @@
+#pragma once
+// <windows.h> for the win32 pieces. Its MulDiv takes the name our geometry gives its own
+// (Geometry.h), so the system's is declared under another name here.
+#define MulDiv WindowsMulDiv
+#include <windows.h>
+#undef MulDiv
