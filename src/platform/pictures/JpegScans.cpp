@@ -55,6 +55,8 @@ TJpegScans CountJpegScans(std::string_view bytes) {
             frame = true;
             found.Height = static_cast<std::uint32_t>(at(next + 3) << 8 | at(next + 4));
             found.Width = static_cast<std::uint32_t>(at(next + 5) << 8 | at(next + 6));
+            if (length >= 8 && bytes.size() - next >= 8) found.Components = at(next + 7);
+            found.Progressive = (marker & 0x03) == 0x02;  // C2, C6, CA, CE
         }
         // libjpeg meets the end of the data inside such a segment and stops there.
         if (length > bytes.size() - next) break;

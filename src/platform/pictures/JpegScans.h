@@ -12,6 +12,8 @@ inline constexpr std::uint64_t kMaxScanPixels = 50 * std::uint64_t{24'000'000};
 
 struct TJpegScans {
     std::uint32_t Width = 0, Height = 0;  // of the frame; 0 x 0 when there is none
+    std::uint32_t Components = 0;         // of the frame: 1 for grey
+    bool Progressive = false;             // the frame is a progressive one
     std::uint64_t Scans = 0;
 };
 

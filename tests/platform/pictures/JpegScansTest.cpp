@@ -118,6 +118,9 @@ TEST(CountJpegScans, NeverCountsFewerScansThanLibjpegStarts) {
         EXPECT_EQ(found.Scans, scans[p]);
         EXPECT_EQ(LibjpegScans(whole), static_cast<int>(scans[p]));
         EXPECT_EQ(found.Width, p == 3 ? 64u : 40u);
+        // A baseline colour picture; progressive ones in colour, in grey, and of three.
+        EXPECT_EQ(found.Progressive, p != 0) << p;
+        EXPECT_EQ(found.Components, p == 2 ? 1u : 3u) << p;
         // Every byte behind the frame's size changed in turn (a larger size would only make
         // libjpeg slow), and cuts: whatever libjpeg makes of them.
         const std::size_t frame = CountFrameEnd(whole);
