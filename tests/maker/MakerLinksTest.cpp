@@ -2,7 +2,6 @@
 // be: they are never read through, and saving puts plain files in their place.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "MakerProject.h"
 #include "UseAsSaver.h"
 #include "platform/system/Errors.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,10 +23,7 @@ namespace {
 class MakerLinksTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tolvex-maker-links-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        dir_ = FreshTestFolder("tolvex-maker-links");
         fs::create_directories(dir_ / "project");
     }
     void TearDown() override { fs::remove_all(dir_); }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "platform/pictures/BmpFile.h"
 #include "platform/pictures/JpegImage.h"
 #include "platform/system/Errors.h"
+#include "support/TestFolder.h"
 #include "support/TestPictures.h"
 
 namespace fs = std::filesystem;
@@ -23,10 +23,7 @@ namespace {
 class MakerProjectTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tolvex-maker-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        dir_ = FreshTestFolder("tolvex-maker-test");
         fs::create_directories(dir_ / "photos");
     }
     void TearDown() override { fs::remove_all(dir_); }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <sstream>
 
 #include "platform/system/Errors.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,10 +19,7 @@ namespace {
 class FileReplaceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tolvex-replace-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        dir_ = FreshTestFolder("tolvex-replace-test");
         fs::create_directories(dir_ / "folder");
     }
     void TearDown() override { fs::remove_all(dir_); }
