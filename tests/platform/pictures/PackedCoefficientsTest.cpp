@@ -20,6 +20,24 @@
 
 namespace {
 
+// Has libjpeg read every scan of `bytes` with its coefficients packed, then shows `check` both.
+template <class Check>
+void ReadEveryScanPacked(const std::string& bytes, Check check) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    {
+        const TPackedCoefficients packed(&info, 1L << 30);
+        jpeg_start_decompress(&info);  // reads every scan
+        check(info, packed);
+        jpeg_abort_decompress(&info);
+    }
+    jpeg_destroy_decompress(&info);
+}
+
 std::vector<std::uint8_t> Pixels(const TBitmap& bitmap) {
     std::vector<std::uint8_t> pixels;
     for (int y = 0; y < bitmap.Height(); ++y)
@@ -52,21 +70,12 @@ TEST(PackedCoefficients, DecodesExactlyAsLibjpegHoldingThemWhole) {
 TEST(PackedCoefficients, KeepAPhotoInAFractionOfItsWholeSize) {
     const auto source = MakePhotoLike(640, 480, 9);
     const std::string bytes = MakeProgressiveJpeg(*source, 1, 1);
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&info, TRUE);
-    {
-        const TPackedCoefficients packed(&info, 1L << 30);
-        jpeg_start_decompress(&info);  // reads every scan
-        const std::size_t whole = 3 * (640 / 8) * (480 / 8) * sizeof(JBLOCK);
-        EXPECT_GT(packed.PackedBytes(), 0u);
-        EXPECT_LT(packed.PackedBytes(), whole / 3);
-        jpeg_abort_decompress(&info);
-    }
-    jpeg_destroy_decompress(&info);
+    ReadEveryScanPacked(bytes,
+                        [](const jpeg_decompress_struct&, const TPackedCoefficients& packed) {
+                            const std::size_t whole = 3 * (640 / 8) * (480 / 8) * sizeof(JBLOCK);
+                            EXPECT_GT(packed.PackedBytes(), 0u);
+                            EXPECT_LT(packed.PackedBytes(), whole / 3);
+                        });
 }
 
 // A scan passes once over the block rows of the components it holds, a window of them at a
@@ -83,22 +92,13 @@ TEST(PackedCoefficients, PackEachRowOncePerScanThatReadsIt) {
         const std::size_t blockRows = (c.height + 7) / 8;
         const std::size_t expected =
             (std::min(c.scans, 14) * c.components + std::max(c.scans - 14, 0)) * blockRows;
-        jpeg_decompress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-        jpeg_read_header(&info, TRUE);
-        {
-            const TPackedCoefficients packed(&info, 1L << 30);
-            jpeg_start_decompress(&info);  // reads every scan
-            EXPECT_EQ(info.input_scan_number, c.scans);
-            // The rows still in each window are packed by the next scan of their component.
-            EXPECT_LE(packed.StoredRows(), expected);
-            EXPECT_GE(packed.StoredRows() + 5 * c.components, expected);
-            jpeg_abort_decompress(&info);
-        }
-        jpeg_destroy_decompress(&info);
+        ReadEveryScanPacked(
+            bytes, [&](const jpeg_decompress_struct& info, const TPackedCoefficients& packed) {
+                EXPECT_EQ(info.input_scan_number, c.scans);
+                // The rows still in each window are packed by the next scan of their component.
+                EXPECT_LE(packed.StoredRows(), expected);
+                EXPECT_GE(packed.StoredRows() + 5 * c.components, expected);
+            });
     }
 }
 
