@@ -65,8 +65,9 @@ TJpegScans CountJpegScans(std::string_view bytes) {
     return found;
 }
 
-void CheckJpegDecodeCost(std::string_view bytes) {
-    const TJpegScans jpeg = CountJpegScans(bytes);
+void CheckJpegDecodeCost(std::string_view bytes) { CheckJpegDecodeCost(CountJpegScans(bytes)); }
+
+void CheckJpegDecodeCost(const TJpegScans& jpeg) {
     const std::uint64_t pixels = std::uint64_t{jpeg.Width} * jpeg.Height;
     if (pixels == 0 || jpeg.Scans <= kMaxScanPixels / pixels) return;
     throw EInvalidGraphic("too costly to decode: " + std::to_string(jpeg.Scans) + " scans of " +

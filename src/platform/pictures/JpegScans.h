@@ -26,3 +26,5 @@ TJpegScans CountJpegScans(std::string_view bytes);
 // Throws EInvalidGraphic("too costly to decode: N scans of W x H") when the scans times the
 // pixels pass kMaxScanPixels.
 void CheckJpegDecodeCost(std::string_view bytes);
+// The same for what a walk already found.
+void CheckJpegDecodeCost(const TJpegScans& jpeg);

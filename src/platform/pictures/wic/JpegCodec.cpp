@@ -1,6 +1,7 @@
 #include "platform/pictures/JpegImage.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/graphics/Resample.h"
@@ -36,13 +37,18 @@ TSize DecodedSize(const TJpegScans& frame, unsigned smallest) {
                          static_cast<std::uint64_t>(frame.Height));
 }
 
-// A progressive picture decodes in its turn, as on Linux.
+// Decoded whole, or at the smallest reduction that still covers `covering`; a progressive
+// picture in its turn, as on Linux. The markers are walked once for all of it.
 template <class Work>
-auto DecodeInTurn(std::string_view bytes, unsigned smallest, Work work) {
-    CheckJpegDecodeCost(bytes);
+auto DecodeInTurn(std::string_view bytes, std::optional<TSize> covering, Work work) {
     const TJpegScans frame = FrameOf(bytes);
+    CheckJpegDecodeCost(frame);
     std::unique_lock<std::mutex> turn;
     if (frame.Progressive) turn = TakeProgressiveTurn();
+    const unsigned smallest =
+        covering ? JpegScaleCovering(static_cast<int>(frame.Width), static_cast<int>(frame.Height),
+                                     covering->cx, covering->cy)
+                 : 1;
     const TSize size = DecodedSize(frame, smallest);
     const TWicFrame picture = OpenWicFrame(bytes, kJpegError);
     const ComPtr<IWICBitmapSource> bgr = WicBgr(picture.Frame.Get(), size.cx, size.cy, kJpegError);
@@ -55,25 +61,18 @@ std::unique_ptr<TBitmap> Decode(IWICBitmapSource* bgr, TSize size) {
     return bitmap;
 }
 
-unsigned ScaleCovering(std::string_view bytes, int width, int height) {
-    const TJpegScans frame = FrameOf(bytes);
-    return JpegScaleCovering(static_cast<int>(frame.Width), static_cast<int>(frame.Height), width,
-                             height);
-}
-
 }  // namespace
 
 std::unique_ptr<TBitmap> DecodeJpeg(std::string_view bytes) {
-    return DecodeInTurn(bytes, 1, Decode);
+    return DecodeInTurn(bytes, std::nullopt, Decode);
 }
 
 std::unique_ptr<TBitmap> DecodeJpegCovering(std::string_view bytes, int width, int height) {
-    return DecodeInTurn(bytes, ScaleCovering(bytes, width, height), Decode);
+    return DecodeInTurn(bytes, TSize{width, height}, Decode);
 }
 
 void DecodeJpegInto(std::string_view bytes, TBitmap& target, const TRect& area) {
-    const unsigned scale = ScaleCovering(bytes, area.Width(), area.Height());
-    DecodeInTurn(bytes, scale, [&](IWICBitmapSource* bgr, TSize size) {
+    DecodeInTurn(bytes, TSize{area.Width(), area.Height()}, [&](IWICBitmapSource* bgr, TSize size) {
         // A band of rows at a time, handed over as the resampler asks for them.
         constexpr int kBand = 16;
         TBitmap band(size.cx, kBand);

@@ -129,6 +129,12 @@ TEST(WicCodec, DamagedPicturesThrowTheirKindOfError) {
     std::string cut = EncodeJpeg(*Gradient(64, 48));
     cut.resize(cut.size() / 3);
     EXPECT_THAT(message([&] { DecodeJpeg(cut); }), StartsWith("JPEG error #"));
+    // 11 scans of 11000 x 11000 pass the budget of 50 passes over 24 megapixels.
+    std::string costly = FrameOnly(0xC2, 11000, 11000, 1);
+    for (int scan = 0; scan < 11; ++scan)
+        costly += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+    EXPECT_EQ(message([&] { DecodeJpeg(costly); }),
+              "too costly to decode: 11 scans of 11000 x 11000");
     EXPECT_THAT(message([] { DecodePng("\x89PNG\r\n\x1a\n broken"); }),
                 HasSubstr("PNG image is not valid"));
 }
