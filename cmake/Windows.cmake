@@ -13,6 +13,12 @@ tolvex_library(tolvex_app DIRS platform/app platform/media DEPS tolvex_pictures)
 tolvex_library(tolvex_backend_headless DIRS platform/backends/headless DEPS tolvex_app)
 tolvex_library(tolvex_content DIRS content DEPS tolvex_pictures)
 tolvex_library(tolvex_transition DIRS transition transition/effects DEPS tolvex_app)
+# Stand-in until the GDI text lands.
+if(NOT TARGET tolvex_text)
+  add_library(tolvex_text INTERFACE)
+endif()
+# Windows and input through user32, frames through GDI, music through MCI.
+tolvex_library(tolvex_backend_win32 DIRS platform/backends/win32 DEPS tolvex_app tolvex_text user32 gdi32 winmm)
 
 include(CTest)
 if(BUILD_TESTING)
