@@ -29,6 +29,9 @@ class TWin32PreviewHost final : public TPreviewHost {
 
     void WaitWhileVisible() override {
         while (::IsWindow(host_) && ::IsWindowVisible(host_)) Serve();
+        // The preview is over: the child goes now, not when the system next has our thread
+        // take it down with a host on its way out.
+        child_.reset();
     }
 
     TRect WindowRect() override {
