@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command (wine and a Windows program, say) on an X server of its own (1280x720x24), in the Wine
-# prefix WINEPREFIX names. Wine's server keeps the display it started with, so it is ended
-# before and after.
+# Runs a command (wine and a Windows program, say) on an X server of its own (1280x720x24),
+# in the Wine prefix WINEPREFIX names. Wine's server keeps the display it started with, so it
+# is ended before and after.
 set -uo pipefail
 : "${WINEPREFIX:?the Wine prefix to run in (scripts/windows-tests makes one)}"
 export WINEDEBUG=${WINEDEBUG:--all}

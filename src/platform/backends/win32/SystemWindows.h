@@ -2,7 +2,9 @@
 // <windows.h> beside our own names, for the back end's files: HWND stays the number the
 // application hands out and the system's window handle is SysHwnd; the clock's GetTickCount
 // and Sleep keep their names; PostMessage is the application's (the system's is PostMessageW).
-// Include it before anything that brings <windows.h> in.
+// Include it before anything that brings <windows.h> in. Our own message numbers are declared
+// first: the system's WM_ macros take their names from here on.
+#include "platform/app/Messages.h"
 #include "platform/system/WindowHandle.h"
 
 #define HWND SysHwnd

@@ -131,8 +131,12 @@ void TWin32Window::Present(const TRegion& area) {
     if (!shown_) return;
     const TWindowDC dc(window_.get());
     if (!dc.Get()) return;
-    for (const TRect& r : PresentRects(area, owner_.ClientRect(), kPutOverheadPixels))
+    for (const TRect& r : PresentRects(area, owner_.ClientRect(), kPutOverheadPixels)) {
         Put(dc.Get(), r);
+        // What is on the screen now needs no paint message (the one after showing, say).
+        const RECT done{r.Left, r.Top, r.Right, r.Bottom};
+        ::ValidateRect(window_.get(), &done);
+    }
     ::GdiFlush();
 }
 
