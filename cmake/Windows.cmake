@@ -19,6 +19,20 @@ if(NOT TARGET tolvex_text)
 endif()
 # Windows and input through user32, frames through GDI, music through MCI.
 tolvex_library(tolvex_backend_win32 DIRS platform/backends/win32 DEPS tolvex_app tolvex_text user32 gdi32 winmm)
+tolvex_library(tolvex_saver DIRS saver DEPS tolvex_transition tolvex_content tolvex_text)
+tolvex_library(tolvex_setup DIRS setup DEPS tolvex_content tolvex_app tolvex_text)
+
+# The saver program, tolvex.scr: one file that needs only the system's DLLs. Its entry point
+# is a library of its own, as on Linux.
+file(GLOB entry_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/program/*.cpp)
+add_library(tolvex_entry STATIC ${entry_sources})
+target_link_libraries(tolvex_entry PUBLIC tolvex_saver tolvex_setup)
+# Out of the default build until the Windows folders and the GDI text it links with land.
+add_executable(tolvex WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/src/program/win32/main.cpp)
+target_link_libraries(tolvex PRIVATE tolvex_entry tolvex_backend_win32 shell32)
+target_link_options(tolvex PRIVATE -municode)
+set_target_properties(tolvex PROPERTIES OUTPUT_NAME tolvex SUFFIX ".scr"
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 include(CTest)
 if(BUILD_TESTING)

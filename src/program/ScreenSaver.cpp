@@ -26,6 +26,15 @@ std::string UpperAscii(std::string text) {
     return text;
 }
 
+// SIGUSR1 exists on POSIX systems only; on Windows another program posts WM_ENDSHOW.
+bool AsksToEndAsTheUser([[maybe_unused]] int signal) {
+#ifdef SIGUSR1
+    return signal == SIGUSR1;
+#else
+    return false;
+#endif
+}
+
 void RunConfigure(const std::string& programFile) {
     TfrmSetup form(programFile);
     form.ShowModal();
@@ -40,7 +49,7 @@ int RunSaver(const std::string& programFile) {
             auto* form = dynamic_cast<TfrmScrn*>(Application.MainForm());
             if (!form)
                 Application.Terminate();
-            else if (signal == SIGUSR1)
+            else if (AsksToEndAsTheUser(signal))
                 form->Perform(WM_ENDSHOW);
             else
                 form->EndShow();
