@@ -52,7 +52,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         std::cerr << "tolvex: " << e.what() << std::endl;
         return 1;
     }
-    // The Win32 dialog toolkit and the system's password check come in here once they are
-    // built; until then /c says "No dialog toolkit installed" and every exit is allowed.
+    // The Win32 dialog toolkit and the system's password check (through OverSystemWindows,
+    // which hands its verifier the system's window) come in here once they are built; until
+    // then /c says "No dialog toolkit installed" and every exit is allowed.
     return RunScreenSaver(args);
 }

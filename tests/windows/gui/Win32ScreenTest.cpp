@@ -6,12 +6,14 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
 #include "platform/app/Window.h"
+#include "platform/backends/win32/PasswordOverWindows.h"
 #include "platform/backends/win32/SystemWindows.h"
 #include "platform/backends/win32/Win32Backend.h"
 #include "platform/graphics/Bitmap.h"
@@ -122,6 +124,41 @@ TEST_F(Win32Screen, TheSessionsEndAsksOnceForTheWindowToClose) {
     const std::vector<TInputEvent> events = Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().kind, TInputEvent::Kind::CloseRequest);
+}
+
+// A password check that only notes the window its verifier is shown over.
+class TNotingCheck final : public TPasswordCheck {
+  public:
+    explicit TNotingCheck(HWND& shownOver) : shownOver_(shownOver) {}
+    bool Open() override { return true; }
+    std::int32_t UsePassword() override { return 1; }
+    std::optional<bool> Verify(HWND window) override {
+        shownOver_ = window;
+        return true;
+    }
+    void Close() override {}
+
+  private:
+    HWND& shownOver_;
+};
+
+BOOL CALLBACK NoteTolvexWindow(SysHwnd window, LPARAM found) {
+    wchar_t name[32] = {};
+    ::GetClassNameW(window, name, 32);
+    if (std::wstring_view(name) == L"TolvexWindow") *reinterpret_cast<SysHwnd*>(found) = window;
+    return TRUE;
+}
+
+TEST_F(Win32Screen, ThePasswordVerifierIsShownOverTheSystemsWindow) {
+    TWindow window;
+    SysHwnd system = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &NoteTolvexWindow,
+                        reinterpret_cast<LPARAM>(&system));
+    ASSERT_TRUE(system);
+    HWND shownOver = 0;
+    const auto check = OverSystemWindows(std::make_unique<TNotingCheck>(shownOver), *backend_);
+    check->Verify(window.Handle());
+    EXPECT_EQ(shownOver, NumberOf(system));
 }
 
 class TRecordingWindow : public TWindow {
