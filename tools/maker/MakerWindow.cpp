@@ -497,7 +497,7 @@ void MakerWindow::StartBuild(const std::string& output, bool preview) {
         guard.Run([&] {
             std::ostringstream log;
             const BuildSummary summary = BuildSaverFile(options, log, false);
-            buildLog_ = SummaryLine(options.Output, summary);
+            buildLog_ = SummaryLine(summary);
         });
         buildDone_ = true;
         Fl::awake();
