@@ -33,7 +33,7 @@ for picture in $(grep -o '](docs/[^)]*)' "$root/share/doc/tolvex/README.md" | tr
     check "the README's $picture is there" test -s "$root/share/doc/tolvex/$picture"
 done
 packman=$(MANWIDTH=200 man -l "$root/share/man/man1/tolvex-pack.1" 2>/dev/null)
-for words in "caption-colour" "TextFont.Color" "EXAMPLES" "tolvex-pack extract"; do
+for words in "caption-colour" "TextFont.Color" "EXAMPLES" "tolvex-pack extract" "--target windows"; do
     check "the pack manual page has $words" eval '[[ "$packman" == *"$words"* ]]'
 done
 # The packed program makes a saver file that its unpacked saver reads back.
