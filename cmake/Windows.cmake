@@ -13,6 +13,7 @@ tolvex_library(tolvex_app DIRS platform/app platform/media DEPS tolvex_pictures)
 tolvex_library(tolvex_backend_headless DIRS platform/backends/headless DEPS tolvex_app)
 tolvex_library(tolvex_content DIRS content DEPS tolvex_pictures)
 tolvex_library(tolvex_transition DIRS transition transition/effects DEPS tolvex_app)
+tolvex_library(tolvex_backend_win32 DIRS platform/backends/win32 DEPS tolvex_app user32 gdi32)
 
 include(CTest)
 if(BUILD_TESTING)
