@@ -51,7 +51,8 @@ class Win32DialogTest : public ::testing::Test {
     }
 
     // Serves the dialog while `drive` runs on a thread of its own with the shown window; the
-    // dialog is asked to close when `drive` returns, unless it has closed already.
+    // dialog is asked to close when `drive` returns, unless it has closed already (a request
+    // left in the queue would close it at its next showing).
     void ShowWhile(const std::function<void(HWND)>& drive) {
         std::thread driver;
         dialog_->OnShow = [&] {
@@ -62,7 +63,7 @@ class Win32DialogTest : public ::testing::Test {
                 });
                 if (!window) return;
                 drive(window);
-                ::PostMessageW(window, WM_CLOSE, 0, 0);
+                if (::IsWindowVisible(window)) ::PostMessageW(window, WM_CLOSE, 0, 0);
             });
         };
         dialog_->ShowModal();
@@ -234,7 +235,7 @@ TEST_F(Win32DialogTest, ThePointerOverALinkIsReportedAndTakesTheHand) {
         events.push_back("leave");
         dialog_->SetCursor(TDialogCursor::crDefault);
     };
-    HCURSOR overLink = nullptr, away = nullptr;
+    HCURSOR overLink = nullptr, movedOver = nullptr, away = nullptr;
     ShowWhile([&](HWND window) {
         const RECT bounds = Bounds(Child(window, L"Static", "someone@example.org"));
         ::SetCursorPos((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
@@ -244,6 +245,11 @@ TEST_F(Win32DialogTest, ThePointerOverALinkIsReportedAndTakesTheHand) {
         info.cbSize = sizeof info;
         ::GetCursorInfo(&info);
         overLink = info.hCursor;
+        // Moving on over the link keeps the hand, which the link's own class would not.
+        ::SetCursorPos(bounds.left + 3, (bounds.top + bounds.bottom) / 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::GetCursorInfo(&info);
+        movedOver = info.hCursor;
         ::SetCursorPos(bounds.left - 20, bounds.top - 20);
         WaitFor([&] { return events.size() < 2 ? nullptr : window; });
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -252,6 +258,7 @@ TEST_F(Win32DialogTest, ThePointerOverALinkIsReportedAndTakesTheHand) {
     });
     EXPECT_EQ(events, (std::vector<std::string>{"enter", "leave"}));
     EXPECT_EQ(overLink, ::LoadCursorW(nullptr, IDC_HAND));
+    EXPECT_EQ(movedOver, ::LoadCursorW(nullptr, IDC_HAND));
     EXPECT_EQ(away, ::LoadCursorW(nullptr, IDC_ARROW));
 }
 
