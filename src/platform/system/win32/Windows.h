@@ -1,6 +1,8 @@
 #pragma once
 // <windows.h> for the win32 pieces. Its MulDiv takes the name our geometry gives its own
-// (Geometry.h), so the system's is declared under another name here.
+// (Geometry.h), so the system's is declared under another name here; its TextOut macro would
+// rename our text drawing (TextOut.h), so only TextOutW is left.
 #define MulDiv WindowsMulDiv
 #include <windows.h>
 #undef MulDiv
+#undef TextOut
