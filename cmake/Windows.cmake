@@ -15,6 +15,8 @@ tolvex_library(tolvex_backend_headless DIRS platform/backends/headless DEPS tolv
 tolvex_library(tolvex_text DIRS platform/text platform/text/gdi DEPS tolvex_graphics gdi32)
 tolvex_library(tolvex_content DIRS content DEPS tolvex_pictures)
 tolvex_library(tolvex_transition DIRS transition transition/effects DEPS tolvex_app)
+# Win32 windows and GDI for the screens, MCI for music.
+tolvex_library(tolvex_backend_win32 DIRS platform/backends/win32 DEPS tolvex_app tolvex_text user32 gdi32 winmm)
 
 include(CTest)
 if(BUILD_TESTING)
