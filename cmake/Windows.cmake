@@ -11,9 +11,12 @@ tolvex_library(tolvex_pictures DIRS platform/pictures platform/pictures/wic
                DEPS tolvex_graphics windowscodecs ole32 oleaut32 uuid)
 tolvex_library(tolvex_app DIRS platform/app platform/media DEPS tolvex_pictures)
 tolvex_library(tolvex_backend_headless DIRS platform/backends/headless DEPS tolvex_app)
+# Captions through GDI: CreateFontIndirectW, TextOutW into a grey picture, our own blend.
+tolvex_library(tolvex_text DIRS platform/text platform/text/gdi DEPS tolvex_graphics gdi32)
 tolvex_library(tolvex_content DIRS content DEPS tolvex_pictures)
 tolvex_library(tolvex_transition DIRS transition transition/effects DEPS tolvex_app)
-tolvex_library(tolvex_backend_win32 DIRS platform/backends/win32 DEPS tolvex_app user32 gdi32)
+# Win32 windows and GDI for the screens, MCI for music.
+tolvex_library(tolvex_backend_win32 DIRS platform/backends/win32 DEPS tolvex_app tolvex_text user32 gdi32 winmm)
 
 include(CTest)
 if(BUILD_TESTING)
