@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <mutex>
-#include <set>
 
 #include "platform/system/DirectoryTree.h"
 #include "platform/system/Errors.h"
@@ -22,18 +20,6 @@ namespace {
 bool IsPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
-// Directories still in use when the program ends without unwinding (exit from a library
-// that lost its display, say) are removed on the way out all the same.
-std::mutex liveMutex;
-std::set<TPrivateDirectory*>& Live() {
-    static std::set<TPrivateDirectory*> live;
-    return live;
-}
-void RemoveLiveDirectories() {
-    std::lock_guard lock(liveMutex);
-    for (TPrivateDirectory* dir : Live()) dir->RemoveAll();
 }
 
 }  // namespace
@@ -59,20 +45,6 @@ std::vector<std::string> TPrivateDirectory::Bases() {
     return bases;
 }
 
-TPrivateDirectory::TPrivateDirectory(const std::vector<std::string>& bases) {
-    std::string reasons;
-    for (const std::string& base : bases) {
-        const std::optional<std::string> reason = MakeIn(base);
-        if (!reason) break;
-        reasons += (reasons.empty() ? "" : ", ") + base + " (" + *reason + ")";
-    }
-    if (!dir_) throw Exception("Cannot create a private directory in " + reasons);
-    std::lock_guard lock(liveMutex);
-    Live().insert(this);
-    // Hooked after the set exists, so that the set is still there when the hook runs.
-    [[maybe_unused]] static const bool hooked = std::atexit(RemoveLiveDirectories) == 0;
-}
-
 std::optional<std::string> TPrivateDirectory::MakeIn(const std::string& base) {
     std::string pattern = base + "tolvex-XXXXXX";
     if (!::mkdtemp(pattern.data())) return std::strerror(errno);  // mode 0700
@@ -87,14 +59,6 @@ std::optional<std::string> TPrivateDirectory::MakeIn(const std::string& base) {
     }
     path_ = pattern + '/';
     return std::nullopt;
-}
-
-TPrivateDirectory::~TPrivateDirectory() {
-    {
-        std::lock_guard lock(liveMutex);
-        Live().erase(this);
-    }
-    RemoveAll();
 }
 
 void TPrivateDirectory::RemoveAll() {
