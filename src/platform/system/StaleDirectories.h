@@ -7,10 +7,10 @@
 // Windows: keeps it open, sharing it with no one) for the directory's life; the system lets
 // go when the owner ends, however it ends and from whatever PID namespace, so a mark that
 // can be locked names an owner that is gone. Its text, the owner's pid, is for people only.
-// No extracted item can take its place: a stored name never holds ":", and on Windows, where
-// ":" names a stream, a path to an item loses its trailing dots, which the mark keeps.
+// No extracted item can take its place: a stored name never holds ":"; on Windows, where ":"
+// names a stream, the private folder makes no file of the mark's name.
 #ifdef _WIN32
-inline constexpr const char* kOwnerMarkName = "owner.lock.";
+inline constexpr const char* kOwnerMarkName = "owner.lock";
 #else
 inline constexpr const char* kOwnerMarkName = "owner:lock";
 #endif

@@ -24,7 +24,17 @@ std::wstring FinalPathOf(const TFileHandle& entry) {
     }
 }
 
+namespace {
+
+std::wstring_view Tidied(std::wstring_view path) {
+    return path.substr(0, path.find_last_not_of(L". ") + 1);
+}
+
+}  // namespace
+
 bool SamePath(std::wstring_view a, std::wstring_view b) {
+    a = Tidied(a);
+    b = Tidied(b);
     return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
                                   static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
@@ -67,6 +77,14 @@ std::optional<std::vector<std::wstring>> Names(const std::wstring& path, long& b
     return names;
 }
 
+// The entry at `path`, of the kind it was found to be, opened for deletion (which then fails
+// when another holds it without sharing that) and, with `remove`, marked to go.
+bool Delete(const std::wstring& path, TEntryKind kind, bool remove) {
+    const TFileHandle entry = OpenEntry(path, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    return entry && EntryKind(entry, path) == kind && (!remove || DeleteOnClose(entry));
+}
+
 // Depth first; with `remove`, each entry goes once what is under it has gone. Without it,
 // only tells whether the tree can go whole: every entry opens for deletion, none is
 // read-only, none is reached through a link that does not show as one.
@@ -77,29 +95,34 @@ bool Walk(const std::wstring& path, std::wstring_view keep, int depthLeft, long&
     for (const std::wstring& name : *names) {
         if (SamePath(name, keep)) continue;
         const std::wstring entryPath = path + L"\\" + name;
-        // Its deletion is not shared, so a folder stays where it is while it is walked.
-        const TFileHandle entry =
-            OpenEntry(entryPath, DELETE | FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY | SYNCHRONIZE,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE);
-        if (!entry) {
-            if (::GetLastError() == ERROR_FILE_NOT_FOUND) continue;
-            return false;
+        TEntryKind kind{};
+        {
+            // Held while it is walked, its deletion shared with no one, so that it stays
+            // where it is: nobody can rename it or put a link in its place.
+            const TFileHandle entry = OpenEntry(entryPath, FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE);
+            if (!entry) {
+                if (::GetLastError() == ERROR_FILE_NOT_FOUND) continue;
+                return false;
+            }
+            kind = EntryKind(entry, entryPath);
+            if (kind == TEntryKind::Elsewhere) return false;
+            if (kind == TEntryKind::Folder &&
+                (depthLeft == 0 || !Walk(entryPath, {}, depthLeft - 1, budget, remove)))
+                return false;
+            if (kind == TEntryKind::File &&
+                (::GetFileAttributesW(entryPath.c_str()) & FILE_ATTRIBUTE_READONLY))
+                return false;
         }
-        const TEntryKind kind = EntryKind(entry, entryPath);
-        if (kind == TEntryKind::Elsewhere) return false;
-        if (kind == TEntryKind::Folder &&
-            (depthLeft == 0 || !Walk(entryPath, {}, depthLeft - 1, budget, remove)))
-            return false;
-        if (kind == TEntryKind::File &&
-            (::GetFileAttributesW(entryPath.c_str()) & FILE_ATTRIBUTE_READONLY))
-            return false;
-        // A link goes as a link: the handle is the link's own.
-        if (remove && !DeleteOnClose(entry)) return false;
+        // A link goes as a link: it is opened as it stands.
+        if (!Delete(entryPath, kind, remove)) return false;
     }
     return true;
 }
 
 }  // namespace
+
+bool RemoveEmptyFolder(const std::wstring& path) { return Delete(path, TEntryKind::Folder, true); }
 
 bool EmptyFolder(const std::wstring& path, std::wstring_view keep, TTreeLimits& limits) {
     const long before = limits.entries;

@@ -18,6 +18,8 @@ TFileHandle OpenEntry(const std::wstring& path, DWORD access, DWORD share,
 
 // The full path the system knows an open entry by ("\\?\C:\..."); empty when it cannot tell.
 std::wstring FinalPathOf(const TFileHandle& entry);
+// Without regard to case, nor to the trailing dots and blanks the system drops from a name
+// (and Wine from the paths it gives back).
 bool SamePath(std::wstring_view a, std::wstring_view b);
 
 // What an entry opened at `path` is. `Elsewhere`: it is known by another path, so it was
@@ -28,6 +30,9 @@ TEntryKind EntryKind(const TFileHandle& entry, const std::wstring& path);
 
 // Marks an open entry to go when its last handle closes (a folder only when empty).
 bool DeleteOnClose(const TFileHandle& entry);
+
+// Removes the empty folder at `path` (as FinalPathOf gives it) unless it is a link now.
+bool RemoveEmptyFolder(const std::wstring& path);
 
 // Removes everything in the folder at `path` (a path as FinalPathOf gives it) but `keep`, as
 // EmptyDirectoryTree says.

@@ -10,10 +10,13 @@
 
 namespace {
 
-// A name that stays inside the folder: one component, not "." or "..", no stream after ":".
+// A name that stays inside the folder and is not the mark's: one component, not "." or "..",
+// no stream after ":". The system drops a name's trailing dots and blanks, and the mark's
+// other names (its short one) are held shared with no one.
 bool IsPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+           name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos &&
+           !SamePath(Wide(name), Wide(kOwnerMarkName));
 }
 
 // Open `entry` (at `path`) is a file right inside the folder known as `folder`.
@@ -68,7 +71,7 @@ std::optional<std::string> TPrivateDirectory::MakeIn(const std::string& base) {
     }
     if (path.empty()) return ErrorText(ERROR_ALREADY_EXISTS);
     // Held for its life: it cannot be renamed, nor a link put in its place.
-    dir_ = OpenEntry(Wide(path), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE,
+    dir_ = OpenEntry(Wide(path), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                      FILE_SHARE_READ | FILE_SHARE_WRITE);
     try {
         if (!dir_) throw Exception(ErrorText());
@@ -89,13 +92,11 @@ void TPrivateDirectory::RemoveAll() {
     // per item, so its number is not held to a clean-up's limit.
     TTreeLimits limits{.entries = std::numeric_limits<long>::max()};
     const std::wstring folder = FinalPathOf(dir_);
-    if (!folder.empty() && EmptyFolder(folder, Wide(kOwnerMarkName), limits) &&
-        DeleteOnClose(mark_)) {
-        mark_.Close();
-        DeleteOnClose(dir_);
-    }
+    const bool emptied = !folder.empty() && EmptyFolder(folder, Wide(kOwnerMarkName), limits) &&
+                         DeleteOnClose(mark_);
     mark_.Close();
     dir_.Close();
+    if (emptied) RemoveEmptyFolder(folder);
 }
 
 TFileWriter TPrivateDirectory::Create(std::string_view name) {

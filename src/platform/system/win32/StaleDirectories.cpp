@@ -40,7 +40,6 @@ TFileHandle FreeMark(const std::wstring& dir) {
 }  // namespace
 
 TFileHandle PlaceOwnerMark(const TFileHandle& dir) {
-    // The full path keeps the name's last dot, which a path the system tidies up drops.
     const std::wstring folder = FinalPathOf(dir);
     if (folder.empty()) throw Exception(ErrorText());
     // Shared with no one from the moment it exists: no one else can open it while we live.
@@ -70,9 +69,8 @@ int RemoveStaleDirectories(const std::string& base) {
     int removed = 0;
     for (const std::wstring& name : Candidates(basePath, limits.entries)) {
         const std::wstring path = basePath + L"\\" + name;
-        const TFileHandle dir =
-            OpenEntry(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE);
+        TFileHandle dir =
+            OpenEntry(path, FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         if (!dir || EntryKind(dir, path) != TEntryKind::Folder) continue;
         // Held until the folder has gone, so that no other start judges it meanwhile.
         TFileHandle mark = FreeMark(path);
@@ -80,7 +78,8 @@ int RemoveStaleDirectories(const std::string& base) {
         // The mark goes last: a folder that stays keeps it, and a later start tries again.
         if (!DeleteOnClose(mark)) continue;
         mark.Close();
-        if (DeleteOnClose(dir)) ++removed;
+        dir.Close();
+        if (RemoveEmptyFolder(path)) ++removed;
     }
     return removed;
 }
