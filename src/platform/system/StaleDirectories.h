@@ -8,7 +8,8 @@
 // go when the owner ends, however it ends and from whatever PID namespace, so a mark that
 // can be locked names an owner that is gone. Its text, the owner's pid, is for people only.
 // No extracted item can take its place: a stored name never holds ":"; on Windows, where ":"
-// names a stream, the private folder makes no file of the mark's name.
+// names a stream, the mark is held shared with no one under any of its names (in any case,
+// with the trailing dots the system drops, or its short name) until the folder has gone.
 #ifdef _WIN32
 inline constexpr const char* kOwnerMarkName = "owner.lock";
 #else

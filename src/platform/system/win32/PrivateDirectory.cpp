@@ -10,13 +10,10 @@
 
 namespace {
 
-// A name that stays inside the folder and is not the mark's: one component, not "." or "..",
-// no stream after ":". The system drops a name's trailing dots and blanks, and the mark's
-// other names (its short one) are held shared with no one.
+// A name that stays inside the folder: one component, not "." or "..", no stream after ":".
 bool IsPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos &&
-           !SamePath(Wide(name), Wide(kOwnerMarkName));
+           name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
 }
 
 // Open `entry` (at `path`) is a file right inside the folder known as `folder`.

@@ -49,7 +49,8 @@ TEST(PrivateDirectoryWin32, IsMadeUnderTempWrittenAndRemovedWhole) {
     EXPECT_FALSE(fs::exists(path));
 }
 
-// No item takes the mark's place, under any of the names the system takes for it.
+// No item takes the mark's place, under any of the names the system takes for it: the
+// owner holds it.
 TEST(PrivateDirectoryWin32, NoItemTakesTheOwnersMarksPlace) {
     TPrivateDirectory dir;
     const fs::path path = PathOf(dir.Path());
