@@ -3,8 +3,7 @@
 find_package(Threads REQUIRED)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
-# The INI files, the private folders and the file replacement have no Windows form yet.
-tolvex_library(tolvex_system DIRS platform/system DEPS Threads::Threads shell32)
+tolvex_library(tolvex_system DIRS platform/system DEPS Threads::Threads shell32 advapi32)
 tolvex_library(tolvex_graphics DIRS platform/graphics DEPS tolvex_system)
 # JPEG and PNG through WIC; our own BMP reader and everything else as on Linux.
 tolvex_library(tolvex_pictures DIRS platform/pictures platform/pictures/wic
@@ -15,6 +14,7 @@ tolvex_library(tolvex_backend_headless DIRS platform/backends/headless DEPS tolv
 tolvex_library(tolvex_text DIRS platform/text platform/text/gdi DEPS tolvex_graphics gdi32)
 tolvex_library(tolvex_content DIRS content DEPS tolvex_pictures)
 tolvex_library(tolvex_transition DIRS transition transition/effects DEPS tolvex_app)
+tolvex_library(tolvex_setup DIRS setup DEPS tolvex_content tolvex_app)
 # Win32 windows and GDI for the screens, MCI for music.
 tolvex_library(tolvex_backend_win32 DIRS platform/backends/win32 DEPS tolvex_app tolvex_text user32 gdi32 winmm)
 
