@@ -36,8 +36,11 @@ windows: setup build-windows/build.ninja
 test-windows: windows
 	@bash scripts/windows-tests build-windows
 
-# A Debian package of the programs, their manual pages and documents, in $(BUILD)/.
-package: build
+# A Debian package of the programs, their manual pages and documents, in $(BUILD)/, with the
+# Windows saver program that tolvex-pack --target windows puts in front of a slideshow.
+package: build windows
+	cmake -S . -B $(BUILD) -DTOLVEX_WINDOWS_SAVER=$(CURDIR)/build-windows/bin/tolvex.scr
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
 
 # Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.

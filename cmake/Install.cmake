@@ -10,6 +10,13 @@ if(TARGET tolvex-maker)
   install(FILES data/tolvex-maker.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 install(TARGETS ${TOLVEX_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The Windows saver program, so that tolvex-pack --target windows makes savers for a friend on
+# Windows; `make package` builds it and names it here. tolvex-pack looks for it in ../lib/tolvex/
+# from its own folder.
+set(TOLVEX_WINDOWS_SAVER "" CACHE FILEPATH "The Windows saver program (build-windows/bin/tolvex.scr) to install")
+if(TOLVEX_WINDOWS_SAVER)
+  install(FILES ${TOLVEX_WINDOWS_SAVER} DESTINATION lib/tolvex RENAME tolvex.scr)
+endif()
 # The README with every picture it shows.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvex)
 install(FILES docs/sheet-50.png docs/demo.png docs/setup-dialog.png docs/maker.png
@@ -54,7 +61,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture-slideshow screen saver in one fil
 set(CPACK_PACKAGE_DESCRIPTION "A saver file carries its own pictures, music, logo and settings \
 behind the program and shows them full screen with 127 transition effects, captions, a logo \
 and music. It runs under XScreenSaver or xss-lock; tolvex-pack makes saver files from photo \
-collections.")
+collections, for Linux and, as .scr files, for Windows.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -3,32 +3,28 @@
 find_package(Threads REQUIRED)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
-# The INI files, the private folders and the file replacement have no Windows form yet.
-tolvex_library(tolvex_system DIRS platform/system DEPS Threads::Threads shell32)
+tolvex_library(tolvex_system DIRS platform/system DEPS Threads::Threads shell32 advapi32)
 tolvex_library(tolvex_graphics DIRS platform/graphics DEPS tolvex_system)
 # JPEG and PNG through WIC; our own BMP reader and everything else as on Linux.
 tolvex_library(tolvex_pictures DIRS platform/pictures platform/pictures/wic
                DEPS tolvex_graphics windowscodecs ole32 oleaut32 uuid)
 tolvex_library(tolvex_app DIRS platform/app platform/media DEPS tolvex_pictures)
 tolvex_library(tolvex_backend_headless DIRS platform/backends/headless DEPS tolvex_app)
+# Captions through GDI: CreateFontIndirectW, TextOutW into a grey picture, our own blend.
+tolvex_library(tolvex_text DIRS platform/text platform/text/gdi DEPS tolvex_graphics gdi32)
 tolvex_library(tolvex_content DIRS content DEPS tolvex_pictures)
 tolvex_library(tolvex_transition DIRS transition transition/effects DEPS tolvex_app)
-# Stand-in until the GDI text lands.
-if(NOT TARGET tolvex_text)
-  add_library(tolvex_text INTERFACE)
-endif()
-# Windows and input through user32, frames through GDI, music through MCI.
+tolvex_library(tolvex_setup DIRS setup DEPS tolvex_content tolvex_app)
+# Win32 windows and GDI for the screens, MCI for music.
 tolvex_library(tolvex_backend_win32 DIRS platform/backends/win32 DEPS tolvex_app tolvex_text user32 gdi32 winmm)
 tolvex_library(tolvex_saver DIRS saver DEPS tolvex_transition tolvex_content tolvex_text)
-tolvex_library(tolvex_setup DIRS setup DEPS tolvex_content tolvex_app tolvex_text)
 
 # The saver program, tolvex.scr: one file that needs only the system's DLLs. Its entry point
 # is a library of its own, as on Linux.
 file(GLOB entry_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/program/*.cpp)
 add_library(tolvex_entry STATIC ${entry_sources})
 target_link_libraries(tolvex_entry PUBLIC tolvex_saver tolvex_setup)
-# Out of the default build until the Windows folders and the GDI text it links with land.
-add_executable(tolvex WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/src/program/win32/main.cpp)
+add_executable(tolvex WIN32 ${CMAKE_SOURCE_DIR}/src/program/win32/main.cpp)
 target_link_libraries(tolvex PRIVATE tolvex_entry tolvex_backend_win32 shell32)
 target_link_options(tolvex PRIVATE -municode)
 set_target_properties(tolvex PROPERTIES OUTPUT_NAME tolvex SUFFIX ".scr"

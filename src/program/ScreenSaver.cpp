@@ -14,6 +14,7 @@
 #include "platform/system/Signals.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/Stream.h"
+#include "platform/system/SystemPassword.h"
 #include "platform/system/TextCodecs.h"
 #include "saver/ScreenWindow.h"
 #include "setup/SetupDialog.h"
@@ -143,8 +144,12 @@ int RunScreenSaver(const std::vector<std::string>& args, std::string programFile
             return RunSaver(programFile.empty() ? OwnExecutablePath() : programFile);
         }
         SaverMode = ModeOf(first);
-        // No password-change routine on our desktops.
-        if (SaverMode == smChangePassword) return 0;
+        if (SaverMode == smChangePassword) {
+            // The system's own dialog, where it has one; the window is read only once that
+            // is found.
+            ChangeScreenSaverPassword([&] { return static_cast<HWND>(ParseWindowId(second)); });
+            return 0;
+        }
         if (programFile.empty()) programFile = OwnExecutablePath();
         const TSingleInstance guard(FileNameOf(programFile));
         if (guard.AlreadyRunning()) return 0;

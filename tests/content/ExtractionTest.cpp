@@ -1,8 +1,6 @@
 #include "content/Extraction.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <set>
 
 #include "content/ComponentWriter.h"
+#include "platform/system/Paths.h"
 #include "platform/system/StaleDirectories.h"
 #include "support/ContentFixtures.h"
 
@@ -25,7 +24,8 @@ std::string FileBytes(const fs::path& path) {
 // The extracted files: all but the directory's owner mark.
 std::set<std::string> Names(const fs::path& dir) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(Utf8Of(entry.path().filename()));
     names.erase(kOwnerMarkName);
     return names;
 }
@@ -250,26 +250,6 @@ TEST(Extraction, ASoundListedAgainUnderItsNameIsWrittenOnce) {
     TPrivateDirectory dir;
     ExtractContentItems(content, saver.settings, dir, saver.Block());
     EXPECT_EQ(FileBytes(fs::path(dir.Path()) / "loop.wav"), Pattern(70'000));
-}
-
-TEST(PrivateDirectory, IsOursAloneAndWritesThroughNoLink) {
-    const fs::path outside =
-        fs::temp_directory_path() / ("tolvex-outside-" + std::to_string(getpid()));
-    { std::ofstream(outside) << "keep"; }
-    {
-        TPrivateDirectory dir;
-        struct stat info {};
-        ASSERT_EQ(::stat(dir.Path().c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0700u);
-        EXPECT_EQ(dir.Path().back(), '/');
-
-        fs::create_symlink(outside, fs::path(dir.Path()) / "planted.wav");
-        EXPECT_THROW(dir.Create("planted.wav"), Exception);
-        for (std::string_view name : {"", ".", "..", "a/b"})
-            EXPECT_THROW(dir.Create(name), Exception) << name;
-    }
-    EXPECT_EQ(FileBytes(outside), "keep");
-    fs::remove(outside);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ for picture in $(grep -o '](docs/[^)]*)' "$root/share/doc/tolvex/README.md" | tr
     check "the README's $picture is there" test -s "$root/share/doc/tolvex/$picture"
 done
 packman=$(MANWIDTH=200 man -l "$root/share/man/man1/tolvex-pack.1" 2>/dev/null)
-for words in "caption-colour" "TextFont.Color" "EXAMPLES" "tolvex-pack extract"; do
+for words in "caption-colour" "TextFont.Color" "EXAMPLES" "tolvex-pack extract" "--target windows"; do
     check "the pack manual page has $words" eval '[[ "$packman" == *"$words"* ]]'
 done
 # The packed program makes a saver file that its unpacked saver reads back.
@@ -42,6 +42,21 @@ check "the unpacked tolvex-pack builds a saver with the unpacked tolvex" \
     "$root/bin/tolvex-pack" build -o "$work/saver" --picture "$work/red.bmp"
 check "which starts with the packed program" cmp -n "$(stat -c %s "$root/bin/tolvex")" \
     "$root/bin/tolvex" "$work/saver"
+# The Windows saver program, when the build names one (make package does): in the package, and
+# put in front of a slideshow by the unpacked tolvex-pack with no --saver.
+scr=$(sed -n 's/^TOLVEX_WINDOWS_SAVER:FILEPATH=//p' "$build/CMakeCache.txt")
+if [ -n "$scr" ]; then
+    contents=$(dpkg-deb -c "$deb")
+    check "the package lists the Windows program" \
+        eval '[[ "$contents" == *" ./usr/lib/tolvex/tolvex.scr"* ]]'
+    check "which is the one the build names" cmp "$scr" "$root/lib/tolvex/tolvex.scr"
+    check "the unpacked tolvex-pack builds a Windows saver" \
+        "$root/bin/tolvex-pack" build -o "$work/friend" --target windows --picture "$work/red.bmp"
+    check "which starts with the packed Windows program" \
+        cmp -n "$(stat -c %s "$scr")" "$scr" "$work/friend.scr"
+else
+    echo "skipped: the build names no Windows saver program (make package gives it one)"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2 libsdl2-mixer libjpeg62-turbo libfontconfig1 libegl1 libgles2; do
     check "it depends on $library" eval '[[ "$depends" == *"$library"* ]]'

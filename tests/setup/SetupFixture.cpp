@@ -1,17 +1,21 @@
 #include "setup/SetupFixture.h"
 
-#include <stdlib.h>
-
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "content/ContentBuilder.h"
 #include "platform/system/Errors.h"
+#include "platform/system/Paths.h"
 
 SetupFolder::SetupFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvex-setup-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw Exception("Cannot create a temporary folder");
-    Dir = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && Dir.empty(); ++attempt) {
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("tolvex-setup-" + std::to_string(random() % 1'000'000'000));
+        if (std::filesystem::create_directory(dir)) Dir = dir;
+    }
+    if (Dir.empty()) throw Exception("Cannot create a temporary folder");
     auto toolkit = std::make_unique<THeadlessDialogToolkit>();
     Toolkit = toolkit.get();
     SetDialogToolkit(std::move(toolkit));
@@ -42,9 +46,11 @@ std::string SetupFolder::WriteBareProgram() {
                  "ELF and the rest of a program, with no trailer of digits");
 }
 
+std::string SetupFolder::Path(const std::string& name) const { return Utf8Of(Dir / name); }
+
 std::string SetupFolder::Write(const std::string& name, const std::string& bytes) {
-    const std::string path = (Dir / name).string();
-    std::ofstream(path, std::ios::binary)
+    const std::string path = Path(name);
+    std::ofstream(Dir / name, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
@@ -53,4 +59,32 @@ std::string SetupFolder::Read(const std::string& name) const {
     std::ifstream in(Dir / name, std::ios::binary);
     if (!in) return "<none>";
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Window& RunDialog(TfrmSetup& form, SetupFolder& folder, std::function<void(Window&)> user) {
+    folder.Toolkit->User = std::move(user);
+    form.ShowModal();
+    return *folder.Toolkit->Last;
+}
+
+void Act(Window& w, std::string_view steps) {
+    for (const char step : steps) {
+        switch (step) {
+            case 'c':
+                w.Control("Mute music").Click();
+                break;
+            case 'o':
+                w.Control("&Ok").Click();
+                break;
+            case 's':
+                w.Press(TDialogKey::dkSpace);
+                break;
+            case 'e':
+                w.Press(TDialogKey::dkEnter);
+                break;
+            case 'x':
+                w.Press(TDialogKey::dkEscape);
+                break;
+        }
+    }
 }

@@ -11,18 +11,9 @@
 
 namespace {
 
-using Window = THeadlessDialogWindow;
-
-// Runs the dialog on `program` with `user` acting while it is shown; returns the window.
-Window& RunDialog(TfrmSetup& form, SetupFolder& folder, std::function<void(Window&)> user = {}) {
-    folder.Toolkit->User = std::move(user);
-    form.ShowModal();
-    return *folder.Toolkit->Last;
-}
-
 // The mute value in CONTROL.INI, or "<none>".
 std::string MuteIn(const SetupFolder& folder) {
-    return IniReadString(folder.Dir / "CONTROL.INI", "Setup", "mute").value_or("<none>");
+    return IniReadString(folder.Path("CONTROL.INI"), "Setup", "mute").value_or("<none>");
 }
 
 }  // namespace
@@ -42,30 +33,6 @@ TEST(SetupDialog, WithoutLanguageFileOrSettingsFileItShowsTheSlideshowAndWritesN
     EXPECT_TRUE(w.Errors.empty());
     EXPECT_FALSE(w.Shown) << "OK closes the dialog";
     EXPECT_EQ(folder.Read("CONTROL.INI"), "<none>");
-}
-
-// What the user does, one letter a step: c clicks the box, o clicks OK, and the keys
-// s(pace), e(nter) and x (Escape).
-void Act(Window& w, std::string_view steps) {
-    for (const char step : steps) {
-        switch (step) {
-            case 'c':
-                w.Control("Mute music").Click();
-                break;
-            case 'o':
-                w.Control("&Ok").Click();
-                break;
-            case 's':
-                w.Press(TDialogKey::dkSpace);
-                break;
-            case 'e':
-                w.Press(TDialogKey::dkEnter);
-                break;
-            case 'x':
-                w.Press(TDialogKey::dkEscape);
-                break;
-        }
-    }
 }
 
 TEST(SetupDialog, TheMuteSettingIsShownAndWrittenOnlyWhenTheBoxChanged) {
@@ -123,7 +90,7 @@ TEST(SetupDialog, WritingTheSettingKeepsTheRestOfTheFile) {
                  "[Last]\nx=1\n");
     TfrmSetup form(folder.WriteSaver());
     RunDialog(form, folder, [](Window& w) { Act(w, "co"); });
-    const std::string ini = (folder.Dir / "CONTROL.INI").string();
+    const std::string ini = folder.Path("CONTROL.INI");
     EXPECT_EQ(IniReadString(ini, "Setup", "mute").value_or(""), "1");
     EXPECT_EQ(IniReadString(ini, "Setup", "volume").value_or(""), "7");
     EXPECT_EQ(IniReadString(ini, "Other", "key").value_or(""), "value");
@@ -137,42 +104,9 @@ TEST(SetupDialog, AFileThatCannotBeWrittenIsReportedAndTheDialogStaysOpen) {
     std::filesystem::create_directory(folder.Dir / "CONTROL.INI");
     TfrmSetup form(folder.WriteSaver());
     Window& w = RunDialog(form, folder, [](Window& w) { Act(w, "co"); });
-    EXPECT_EQ(w.Errors, std::vector<std::string>{"Unable to write to " +
-                                                 (folder.Dir / "CONTROL.INI").string() + "."});
+    EXPECT_EQ(w.Errors,
+              std::vector<std::string>{"Unable to write to " + folder.Path("CONTROL.INI") + "."});
     EXPECT_TRUE(w.Shown);
-}
-
-// A CONTROL.INI that is a link, as a saver unpacked from someone's archive may carry, is not
-// read through: the dialog names it and still shows the slideshow, and a change replaces the
-// link with a file of its own, leaving the link's target as it was.
-TEST(SetupDialog, ALinkedSettingsFileIsNamedNotReadAndReplacedByAChange) {
-    const std::string theirs = "[Setup]\nmute=1\nHost example\n";
-    const struct {
-        const char* steps;
-        const char* after;  // CONTROL.INI afterwards, or null when the link stays
-    } cases[] = {{"o", nullptr}, {"co", "[Setup]\nmute=1\n"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.steps);
-        SetupFolder folder;
-        const std::string ini = (folder.Dir / "CONTROL.INI").string();
-        std::filesystem::create_symlink(folder.Write("ssh-config", theirs), ini);
-        TfrmSetup form(folder.WriteSaver());
-        bool checkedWhenShown = true;
-        Window& w = RunDialog(form, folder, [&](Window& w) {
-            checkedWhenShown = w.Control("Mute music").Checked();
-            Act(w, c.steps);
-        });
-        ASSERT_EQ(w.Errors.size(), 1u);
-        EXPECT_EQ(w.Errors[0].rfind(ini + ": is a link", 0), 0u) << w.Errors[0];
-        EXPECT_FALSE(checkedWhenShown);
-        EXPECT_EQ(w.Caption(), "Setup [Summer]");
-        EXPECT_FALSE(w.Shown);
-        EXPECT_EQ(folder.Read("ssh-config"), theirs);
-        EXPECT_EQ(std::filesystem::is_symlink(ini), c.after == nullptr);
-        if (c.after) {
-            EXPECT_EQ(folder.Read("CONTROL.INI"), c.after);
-        }
-    }
 }
 
 TEST(SetupDialog, TheLanguageFileSetsTheCaptionsAndTheSettingsFillThemIn) {

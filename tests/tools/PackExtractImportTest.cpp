@@ -382,6 +382,8 @@ TEST_F(PackExtractImportTest, ImportMovesAForeignSaversContentBehindOurProgram) 
 
         // The same settings and items, every offset moved.
         Json expected = before;
+        EXPECT_EQ(before["Program"], "Windows");  // the stub's header says so
+        expected["Program"] = program == ours ? Json("Linux") : Json(nullptr);
         expected["ContentStart"] = programBytes.size();
         // The settings grow with the longer offsets; the block still ends at the trailer.
         expected["ContentLength"] = imported.size() - 40 - programBytes.size();

@@ -62,9 +62,12 @@ class PackToolTest : public ::testing::Test {
 
     // `args` go through the shell; `prefix` comes before the program (a wrapper).
     ToolRun Pack(const std::string& args, const std::string& prefix = "") {
+        return Run(prefix + std::string(TOLVEX_BIN_DIR) + "/tolvex-pack", args);
+    }
+    // `program` (a copy of tolvex-pack, say) with `args`, through the shell.
+    ToolRun Run(const std::string& program, const std::string& args) {
         const std::string err = Path("stderr.txt");
-        const std::string command =
-            prefix + std::string(TOLVEX_BIN_DIR) + "/tolvex-pack " + args + " 2>" + err;
+        const std::string command = program + " " + args + " 2>" + err;
         ToolRun run{-1, {}, {}};
         FILE* pipe = ::popen(command.c_str(), "r");
         char buffer[4096];

@@ -5,6 +5,7 @@
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Tabs.H>
@@ -249,7 +250,22 @@ MakerWindow::MakerWindow()
     auto* save = new Fl_Button(10, kHeight - 66, 150, 28, "&Save saver file...");
     auto* use = new Fl_Button(166, kHeight - 66, 160, 28, "&Use as screen saver");
     save->shortcut(FL_CTRL + 's');
-    progress_ = new Fl_Progress(334, kHeight - 66, 300, 28);
+    target_ = new Fl_Choice(334, kHeight - 66, 210, 28);
+    target_->add("For Linu&x", FL_ALT + 'x', nullptr);
+    target_->add("&Windows screen saver (.scr)", FL_ALT + 'w', nullptr);
+    target_->value(0);
+    std::error_code ignored;
+    if (fs::exists(DefaultSaver(SaverTarget::Windows), ignored)) {
+        target_->tooltip("The system the saver file is for: Alt+X Linux, Alt+W Windows");
+    } else {
+        // Greyed, and the tooltip says why.
+        target_->mode(1, target_->mode(1) | FL_MENU_INACTIVE);
+        target_->copy_tooltip(("A Windows screen saver needs the Windows program, which is not "
+                               "installed (" +
+                               DefaultSaver(SaverTarget::Windows) + ")")
+                                  .c_str());
+    }
+    progress_ = new Fl_Progress(550, kHeight - 66, 84, 28);
     progress_->minimum(0);
     progress_->maximum(1);
     cancel_ = new Fl_Button(640, kHeight - 66, 80, 28, "&Cancel");
@@ -260,15 +276,22 @@ MakerWindow::MakerWindow()
     status_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     Call(save, [this] {
         if (build_.joinable()) return;
+        const SaverTarget target =
+            target_->value() == 1 ? SaverTarget::Windows : SaverTarget::Linux;
         const std::string start =
             fs::current_path().string() + "/" +
             (project_.Settings.Title.empty() ? "show" : project_.Settings.Title);
-        if (const char* file = fl_file_chooser("Save saver file", "*", start.c_str()))
-            StartBuild(file, false);
+        if (const char* file =
+                fl_file_chooser("Save saver file", "*", SaverFileName(start, target).c_str()))
+            StartBuild(file, false, target);
     });
     Call(use, [this] {
         if (buildOutput_.empty() || buildForPreview_ || !fs::exists(buildOutput_))
             return ShowStatus("save the saver file first, then use it as the screen saver", true);
+        if (buildTarget_ == SaverTarget::Windows)
+            return ShowStatus("a Windows screen saver runs on Windows: copy " + buildOutput_ +
+                                  " there, right-click it and choose Install",
+                              true);
         std::ostringstream log;
         UseAsScreenSaver(fs::absolute(buildOutput_).string(), RunningDaemon(), log);
         ShowStatus(log.str());
@@ -467,9 +490,10 @@ void MakerWindow::NextFrame() {
     Fl::repeat_timeout(0.04, Animate, this);
 }
 
-void MakerWindow::StartBuild(const std::string& output, bool preview) {
+void MakerWindow::StartBuild(const std::string& output, bool preview, SaverTarget target) {
     if (build_.joinable()) return;
     BuildOptions options = project_.ToBuildOptions(output);
+    options.Target = target;
     if (options.Pictures.empty())
         return ShowStatus("add pictures first: none can be read yet", true);
     if (preview) {
@@ -482,6 +506,7 @@ void MakerWindow::StartBuild(const std::string& output, bool preview) {
     total_ = options.Pictures.size();
     buildOutput_ = output;
     buildForPreview_ = preview;
+    buildTarget_ = target;
     buildError_.clear();
     cancel_->activate();
     ShowStatus(preview ? "making the preview..." : "saving " + output + "...");
@@ -497,7 +522,8 @@ void MakerWindow::StartBuild(const std::string& output, bool preview) {
         guard.Run([&] {
             std::ostringstream log;
             const BuildSummary summary = BuildSaverFile(options, log, false);
-            buildLog_ = SummaryLine(options.Output, summary);
+            buildLog_ = SummaryLine(summary);
+            buildWritten_ = summary.Output;
         });
         buildDone_ = true;
         Fl::awake();
@@ -513,6 +539,7 @@ void MakerWindow::BuildDone() {
         if (buildForPreview_) buildOutput_.clear();
         return;
     }
+    buildOutput_ = buildWritten_;
     if (buildForPreview_) {
         StartPreview(buildOutput_);
         ShowStatus("preview running");

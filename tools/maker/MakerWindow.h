@@ -24,6 +24,7 @@ class Fl_Box;
 class Fl_Browser;
 class Fl_Button;
 class Fl_Check_Button;
+class Fl_Choice;
 
 // The maker's one window: the pictures on the left, the show, the transitions, every setting
 // and the preview on tabs at the right, and the buttons that make the saver file below.
@@ -47,7 +48,8 @@ class MakerWindow : public Fl_Double_Window {
     void FieldEdited(const Field& field);
     void StylesEdited();
     void StyleChosen();
-    void StartBuild(const std::string& output, bool preview);
+    void StartBuild(const std::string& output, bool preview,
+                    SaverTarget target = SaverTarget::Linux);
     void BuildDone();
     void ShowStatus(const std::string& text, bool error = false);
     void ThumbnailsArrived();
@@ -83,6 +85,7 @@ class MakerWindow : public Fl_Double_Window {
     std::unique_ptr<TMusicOutput> music_;
     Fl_Input* logo_;
     Fl_Window* preview_;
+    Fl_Choice* target_;  // the system the saver file is saved for
     Fl_Progress* progress_;
     Fl_Button* cancel_;
     Fl_Box* status_;
@@ -93,8 +96,9 @@ class MakerWindow : public Fl_Double_Window {
     std::jthread build_;
     std::atomic<bool> cancelBuild_{false}, buildDone_{false};
     std::atomic<std::size_t> done_{0}, total_{0};
-    std::string buildOutput_, buildError_, buildLog_;
+    std::string buildOutput_, buildError_, buildLog_, buildWritten_;
     bool buildForPreview_ = false;
+    SaverTarget buildTarget_ = SaverTarget::Linux;
     std::string previewDir_;
     pid_t previewPid_ = 0;
 };

@@ -222,9 +222,13 @@ std::string ImageStream(const StoredPicture& picture) {
 
 }  // namespace
 
-std::string DefaultSaver() {
-    const fs::path beside = fs::path(OwnExecutablePath()).parent_path() / "tolvex";
-    return beside.string();
+std::string ReadSaverProgram(const std::string& given, SaverTarget target) {
+    const std::string path = given.empty() ? DefaultSaver(target) : given;
+    std::error_code ignored;
+    if (given.empty() && target == SaverTarget::Windows && !fs::exists(path, ignored))
+        throw Exception("no Windows saver program at " + path +
+                        " (the package installs it, make windows builds it; --saver names one)");
+    return ReadWholeFile(path, kMediaFileLimit);
 }
 
 void SetBuildDefaults(TSSFileLocations& settings, int screenHeight) {
@@ -245,9 +249,9 @@ void SetBuildDefaults(TSSFileLocations& settings, int screenHeight) {
 
 BuildSummary BuildSaverFile(const BuildOptions& options, std::ostream& log, bool showProgress) {
     const auto start = std::chrono::steady_clock::now();
-    const std::string saverPath = options.Saver.empty() ? DefaultSaver() : options.Saver;
-    const std::string program = ReadWholeFile(saverPath, kMediaFileLimit);
-    CheckSaverProgram(saverPath, program);
+    const std::string program = ReadSaverProgram(options.Saver, options.Target);
+    CheckSaverProgram(options.Saver.empty() ? DefaultSaver(options.Target) : options.Saver, program,
+                      options.Target);
 
     // What is wrong with the settings or the list of inputs is found before any picture
     // is decoded.
@@ -262,7 +266,7 @@ BuildSummary BuildSaverFile(const BuildOptions& options, std::ostream& log, bool
     std::vector<std::string> sounds;
     for (const auto& path : options.Sounds) {
         sounds.push_back(ReadWholeFile(path, kMediaFileLimit));
-        CheckSoundFile(path, sounds.back());
+        CheckSoundFile(path, sounds.back(), options.Target);
     }
     const std::vector<PictureSource> sources = PictureSources(options);
     PictureOptions pictureOptions = options.Picture;
@@ -274,7 +278,8 @@ BuildSummary BuildSaverFile(const BuildOptions& options, std::ostream& log, bool
     if (keyedLogo && !Names(options.Settings, "LogoTransprent")) settings.LogoTransprent = true;
 
     BuildSummary summary;
-    WriteOutputFile(options.Output, [&](std::ostream& out) {
+    summary.Output = SaverFileName(options.Output, options.Target);
+    WriteOutputFile(summary.Output, [&](std::ostream& out) {
         TContentBuilder builder(out, program);
         builder.Settings = settings;
         {
@@ -321,20 +326,20 @@ BuildSummary BuildSaverFile(const BuildOptions& options, std::ostream& log, bool
     });
     summary.Sounds = sounds.size();
     std::error_code ignored;
-    summary.Bytes = fs::file_size(options.Output, ignored);
+    summary.Bytes = fs::file_size(summary.Output, ignored);
     summary.Seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return summary;
 }
 
-std::string SummaryLine(const std::string& output, const BuildSummary& summary) {
+std::string SummaryLine(const BuildSummary& summary) {
     const auto count = [](std::size_t n, const char* one) {
         return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
     };
     char size[64];
     std::snprintf(size, sizeof size, "%.1f MB in %.1f s", static_cast<double>(summary.Bytes) / 1e6,
                   summary.Seconds);
-    return "wrote " + output + ": " + count(summary.Pictures, "picture") +
+    return "wrote " + summary.Output + ": " + count(summary.Pictures, "picture") +
            (summary.Skipped ? " (" + std::to_string(summary.Skipped) + " skipped)" : "") + ", " +
            count(summary.Sounds, "sound") + ", " + size;
 }

@@ -7,6 +7,7 @@
 
 #include "PictureFile.h"
 #include "PictureList.h"
+#include "SaverTarget.h"
 #include "content/SettingsRecord.h"
 
 // A setting given by a plain option (--title, --interval, ...), applied before any --set.
@@ -20,7 +21,8 @@ struct PlainSetting {
 
 struct BuildOptions {
     std::string Output;
-    std::string Saver;  // empty: the tolvex program beside this tool
+    std::string Saver;  // empty: the program for Target beside this tool (DefaultSaver)
+    SaverTarget Target = SaverTarget::Linux;
     std::vector<std::string> Pictures;
     std::vector<std::string> PictureFolders;  // their pictures follow the single ones
     PictureOrder FolderOrder = PictureOrder::ByName;
@@ -42,6 +44,7 @@ struct BuildOptions {
 };
 
 struct BuildSummary {
+    std::string Output;  // the file written (SaverFileName)
     std::size_t Pictures = 0, Skipped = 0, Sounds = 0;
     std::uintmax_t Bytes = 0;
     double Seconds = 0;
@@ -50,17 +53,18 @@ struct BuildSummary {
 // The settings that name the items the tool adds (the lists and the logo), which only it sets.
 bool FilledByTool(std::string_view name);
 
-// Writes the saver file; throws Exception with a message for the user on any problem,
-// leaving no file behind. Unreadable pictures of a folder and libvips' warnings are named
-// on `log`.
+// Writes the saver file, under SaverFileName(options.Output, options.Target); throws Exception with
+// a message for the user on any problem, leaving no file behind. Unreadable pictures of a folder
+// and libvips' warnings are named on `log`.
 BuildSummary BuildSaverFile(const BuildOptions& options, std::ostream& log, bool showProgress);
 
 // "wrote show: 78 pictures (2 skipped), 1 sound, 12.4 MB in 9.8 s"
-std::string SummaryLine(const std::string& output, const BuildSummary& summary);
+std::string SummaryLine(const BuildSummary& summary);
 
 // What a new saver file holds before any setting is given; the caption is sized for a screen
 // `screenHeight` pixels high.
 void SetBuildDefaults(TSSFileLocations& settings, int screenHeight);
 
-// The tolvex program beside this tool.
-std::string DefaultSaver();
+// The bytes of the saver program `given`, or of DefaultSaver(target) when it is empty; a
+// default that is missing is named with where it comes from.
+std::string ReadSaverProgram(const std::string& given, SaverTarget target);

@@ -1,8 +1,10 @@
 #include "Describe.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "JsonWriter.h"
+#include "SaverTarget.h"
 #include "SettingsJson.h"
 #include "content/ContentFile.h"
 #include "platform/system/Errors.h"
@@ -108,6 +110,15 @@ std::size_t DescribeSaverFile(const std::string& path, std::ostream& out) {
     json.Value(trailer->SettingsOffset);
     json.Key("ContentStart");
     json.Value(file.ContentStart(*trailer));
+    // The program in front, by its header: a saver for Linux or for Windows.
+    file.Stream().Seek(0);
+    const auto system =
+        ProgramSystem(file.Stream().ReadBytes(std::min<std::int64_t>(4, file.Size())));
+    json.Key("Program");
+    if (system)
+        json.Value(TargetName(*system));
+    else
+        json.Value(nullptr);
     json.Key("Settings");
     json.Value(PropertiesJson(settings.Ref()));
 

@@ -4,6 +4,7 @@
 
 #include "Build.h"
 #include "Files.h"
+#include "InputChecks.h"
 #include "content/ContentBuilder.h"
 #include "content/ContentFile.h"
 #include "platform/system/Errors.h"
@@ -34,10 +35,9 @@ struct ItemSpan {
 
 }  // namespace
 
-void ImportSaverFile(const std::string& oldPath, const std::string& output,
-                     const std::string& program) {
-    const std::string programBytes =
-        ReadWholeFile(program.empty() ? DefaultSaver() : program, kMediaFileLimit);
+std::string ImportSaverFile(const std::string& oldPath, const std::string& output,
+                            const std::string& program, SaverTarget target) {
+    const std::string programBytes = ReadSaverProgram(program, target);
     TContentFile old(oldPath);
     const auto trailer = old.ReadTrailer();
     if (!trailer) throw Exception(oldPath + ": no content trailer (shorter than 40 bytes)");
@@ -67,11 +67,22 @@ void ImportSaverFile(const std::string& oldPath, const std::string& output,
     } catch (const Exception& e) {
         throw Exception(oldPath + ": " + e.what());
     }
+    // Windows has no player for some music the Linux program plays: known by its first bytes.
+    TStream& in = old.Stream();
+    for (std::int32_t i = 0; target == SaverTarget::Windows && i < settings.SndCount(); ++i) {
+        const std::int64_t offset = settings.GetSndOffset(i);
+        in.Seek(offset);
+        const std::string head = in.ReadBytes(std::min<std::int64_t>(16, items.End - offset));
+        std::string name = "sound " + std::to_string(i + 1);
+        if (i < static_cast<std::int32_t>(settings.SndFileNamesCommaList.size()))
+            name += " (" + settings.GetSndFileName(i) + ")";
+        CheckSoundFile(oldPath + ": " + name, head, target);
+    }
 
-    WriteOutputFile(output, [&](std::ostream& out) {
+    const std::string written = SaverFileName(output, target);
+    WriteOutputFile(written, [&](std::ostream& out) {
         TContentBuilder builder(out, programBytes);
         builder.Settings = moved;
-        TStream& in = old.Stream();
         in.Seek(items.Begin);
         for (std::int64_t left = items.End - items.Begin; left > 0;) {
             const std::int64_t piece = std::min(left, kCopyPiece);
@@ -80,4 +91,5 @@ void ImportSaverFile(const std::string& oldPath, const std::string& output,
         }
         builder.Finish();
     });
+    return written;
 }

@@ -27,7 +27,23 @@ int main(int argc, char** argv) {
     std::string sortOrder = "name";
     auto* buildCmd = app.add_subcommand("build", "Write a saver file: the program and a slideshow");
     buildCmd->add_option("-o", build.Output, "The saver file to write")->required();
-    buildCmd->add_option("--saver", build.Saver, "The program (default: tolvex beside this tool)");
+    const auto addTarget = [](CLI::App& command, std::string& target) {
+        command
+            .add_option("--target", target,
+                        "linux (default) or windows: a Windows screen saver (.scr added to a "
+                        "name without an extension), which plays WAV, MP3 and MIDI music only")
+            ->check(CLI::IsMember({"linux", "windows"}));
+    };
+    const auto targetOf = [](const std::string& target) {
+        return target == "windows" ? SaverTarget::Windows : SaverTarget::Linux;
+    };
+    std::string buildTarget = "linux", importTarget = "linux";
+    const char* saverHelp =
+        "The program (default: tolvex beside this tool; for Windows "
+        "../lib/tolvex/tolvex.scr from this tool's folder, else "
+        "../../build-windows/bin/tolvex.scr)";
+    buildCmd->add_option("--saver", build.Saver, saverHelp);
+    addTarget(*buildCmd, buildTarget);
     buildCmd->add_option("--picture", build.Pictures,
                          "A JPEG, PNG, WebP, HEIC, TIFF, GIF or BMP picture, in show order");
     buildCmd->add_option("--pictures", build.PictureFolders,
@@ -80,7 +96,8 @@ int main(int argc, char** argv) {
         app.add_subcommand("import", "Put the content of any saver file behind our program");
     importCmd->add_option("OLD", importPath, "The saver file to take the content from")->required();
     importCmd->add_option("-o", importOutput, "The saver file to write")->required();
-    importCmd->add_option("--saver", importSaver, "The program (default: tolvex beside this tool)");
+    importCmd->add_option("--saver", importSaver, saverHelp);
+    addTarget(*importCmd, importTarget);
 
     std::string registerPath, unregisterPath;
     auto* registerCmd = app.add_subcommand(
@@ -115,17 +132,19 @@ int main(int argc, char** argv) {
                 UseScreenSize(build.Picture);
             else if (!maxSize.empty())
                 ParseMaxSize(maxSize, build.Picture);
+            build.Target = targetOf(buildTarget);
             build.FolderOrder = sortOrder == "date" ? PictureOrder::ByDate : PictureOrder::ByName;
             const BuildSummary summary =
                 BuildSaverFile(build, std::cerr, ::isatty(STDERR_FILENO) == 1);
-            std::cout << "tolvex-pack: " << SummaryLine(build.Output, summary) << "\n";
+            std::cout << "tolvex-pack: " << SummaryLine(summary) << "\n";
         }
         if (*inspectCmd) {
             const std::size_t reads = DescribeSaverFile(inspectPath, std::cout);
             if (countReads) std::cerr << "tolvex-pack: " << reads << " streams read\n";
         }
         if (*extractCmd) ExtractSaverFile(extractPath, extractDir, extractForce, std::cout);
-        if (*importCmd) ImportSaverFile(importPath, importOutput, importSaver);
+        if (*importCmd)
+            ImportSaverFile(importPath, importOutput, importSaver, targetOf(importTarget));
         if (*registerCmd && swayidle) RegisterWithSwayidle(registerPath, idleSeconds, std::cout);
         if (*registerCmd && !swayidle) RegisterSaver(registerPath, std::cout);
         if (*unregisterCmd && noSwayidle) UnregisterFromSwayidle(unregisterPath, std::cout);

@@ -1,25 +1,29 @@
 #pragma once
+#include <cstdint>
 #include <utility>
 
-// An open file descriptor, closed when the object goes.
+// An open file or folder of the system (a descriptor, or a HANDLE on Windows; -1 is none),
+// closed when the object goes.
 class TFileHandle {
   public:
     TFileHandle() = default;
-    explicit TFileHandle(int fd) : fd_(fd) {}
+    explicit TFileHandle(std::intptr_t handle) : handle_(handle) {}
     ~TFileHandle() { Close(); }
-    TFileHandle(TFileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    TFileHandle(TFileHandle&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
     TFileHandle& operator=(TFileHandle&& other) noexcept {
         if (this != &other) {
             Close();
-            fd_ = std::exchange(other.fd_, -1);
+            handle_ = std::exchange(other.handle_, -1);
         }
         return *this;
     }
 
-    int Get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
+    std::intptr_t Get() const { return handle_; }
+    explicit operator bool() const { return handle_ != -1; }
+    // Gives the handle up to the caller, who closes it.
+    std::intptr_t Release() { return std::exchange(handle_, -1); }
     void Close();
 
   private:
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;
 };

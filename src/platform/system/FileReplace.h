@@ -4,13 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/FileHandle.h"
+
 // Writing a file in a folder where someone else may have put a link in its place (a saver's
 // folder, a project out of an archive, the user's own settings): the bytes go into a new file
 // made exclusively in the same folder, are flushed to disk, and the new file is renamed over
 // the name. A link at the name is replaced, its target never opened for writing; a failure at
 // any point leaves what stood at the name whole and no new file behind.
 
-// The mode the written file gets.
+// The mode the written file gets (Windows keeps no such mode: there it is not used).
 struct TReplaceMode {
     // For a file made where no regular file stood; none: 0666 less the umask, as for any file.
     std::optional<std::filesystem::perms> New;
@@ -39,7 +41,7 @@ class TFileReplacement {
     std::string temporary_;
     std::optional<std::filesystem::perms> mode_;  // given at Commit; none: as it was made
     int owner_ = -1, group_ = -1;                 // given at Commit when known
-    int fd_ = -1;
+    TFileHandle file_;
 };
 
 // The whole file at once, as above.

@@ -11,24 +11,23 @@
 // A file being written, closed when the object goes.
 class TFileWriter {
   public:
-    TFileWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    ~TFileWriter();
-    TFileWriter(TFileWriter&& other) noexcept
-        : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    TFileWriter(TFileHandle file, std::string path)
+        : file_(std::move(file)), path_(std::move(path)) {}
+    TFileWriter(TFileWriter&&) noexcept = default;
     TFileWriter& operator=(TFileWriter&&) = delete;
 
     // Writes every byte or throws Exception("Cannot write file %s").
     void Write(const void* data, std::size_t size);
 
   private:
-    int fd_;
+    TFileHandle file_;
     std::string path_;
 };
 
-// A directory of our own under $TMPDIR or /tmp, which only this user may enter, removed with
-// everything in it when the object goes, or at exit when the program ends without
-// unwinding. Its owner's mark (StaleDirectories.h) stays locked while it lives. Files are
-// made directly inside it and never through a link, so nothing planted in a shared
+// A directory of our own under $TMPDIR or /tmp (Windows: %TEMP%), which only this user may
+// enter, removed with everything in it when the object goes, or at exit when the program
+// ends without unwinding. Its owner's mark (StaleDirectories.h) stays locked while it lives.
+// Files are made directly inside it and never through a link, so nothing planted in a shared
 // temporary directory can redirect a write.
 class TPrivateDirectory {
   public:
@@ -40,10 +39,11 @@ class TPrivateDirectory {
     TPrivateDirectory& operator=(const TPrivateDirectory&) = delete;
 
     // Where they are made, in order: $TMPDIR when it is set, then /tmp; each with a
-    // trailing "/". One that is missing or unusable is passed over.
+    // trailing "/" (Windows: the user's temporary folder, with its "\\"). One that is missing
+    // or unusable is passed over.
     static std::vector<std::string> Bases();
 
-    // With a trailing "/", ready for JoinDirFile.
+    // With a trailing separator, ready for JoinDirFile.
     const std::string& Path() const { return path_; }
 
     // Creates or empties the file `name` (one path component) and opens it for writing;

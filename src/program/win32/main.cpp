@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/backends/win32/PasswordOverWindows.h"
 #include "platform/backends/win32/Win32Backend.h"
+#include "platform/backends/win32/Win32Dialog.h"
 #include "platform/system/MemoryUse.h"
+#include "platform/system/SystemPassword.h"
 #include "platform/system/win32/WinText.h"
 #include "program/ScreenSaver.h"
 
@@ -45,15 +48,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::vector<std::string> args = Arguments();
     try {
         // The saver's topmost window would hide a message box: its errors go to stderr.
-        Application.SetBackend(std::make_unique<TWin32Backend>(
+        auto backend = std::make_unique<TWin32Backend>(
             AsksForTheSaver(args) ? TWin32Backend::TErrorReport::StandardError
-                                  : TWin32Backend::TErrorReport::MessageBox));
+                                  : TWin32Backend::TErrorReport::MessageBox);
+        // The verifier is shown over the saver's window as the system knows it.
+        if (auto check = SystemPasswordCheck())
+            SetPasswordCheck(OverSystemWindows(std::move(check), *backend));
+        Application.SetBackend(std::move(backend));
     } catch (const std::exception& e) {
         std::cerr << "tolvex: " << e.what() << std::endl;
         return 1;
     }
-    // The Win32 dialog toolkit and the system's password check (through OverSystemWindows,
-    // which hands its verifier the system's window) come in here once they are built; until
-    // then /c says "No dialog toolkit installed" and every exit is allowed.
+    SetDialogToolkit(std::make_unique<TWin32DialogToolkit>());
     return RunScreenSaver(args);
 }

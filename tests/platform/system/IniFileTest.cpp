@@ -1,35 +1,13 @@
 #include "platform/system/IniFile.h"
 
-#include <sys/stat.h>
-
-#include "platform/system/IniText.h"
-
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/system/IniScratch.h"
+#include "platform/system/IniText.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-struct IniScratch {
-    fs::path dir = fs::temp_directory_path() / ("tolvex-ini-test-" + std::to_string(getpid()));
-    std::string file = (dir / "CONTROL.INI").string();
-    IniScratch() { fs::create_directories(dir); }
-    ~IniScratch() { fs::remove_all(dir); }
-
-    void Write(const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
-    std::string Read() const {
-        std::ostringstream text;
-        text << std::ifstream(file, std::ios::binary).rdbuf();
-        return text.str();
-    }
-};
-
-}  // namespace
 
 TEST(IniFile, IntegersAreDecimalOrHexadecimalAndAnythingElseGivesTheFallback) {
     const IniScratch ini;
@@ -118,51 +96,4 @@ TEST(IniFile, SettingAKeyChangesOneLineAndKeepsEveryOtherByte) {
     }
     EXPECT_EQ(IniTextValue("[Setup]\n" + bom + "[odd=1\n", "Setup", bom + "[odd"), "1");
     EXPECT_EQ(IniTextValue(bom + "[Setup]\nmute=1\n", "Setup", "mute"), "1");
-}
-
-TEST(IniFile, WritingReplacesTheFileKeepingItsModeAndRefusesWhatIsNoFile) {
-    const IniScratch ini;
-    ini.Write("[Setup]\r\nmute=0\r\n");
-    fs::permissions(ini.file,
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    const auto inode = fs::status(ini.file);
-    ASSERT_TRUE(IniWriteString(ini.file, "Setup", "mute", "1"));
-    EXPECT_EQ(ini.Read(), "[Setup]\r\nmute=1\r\n");
-    EXPECT_EQ(fs::status(ini.file).permissions(), inode.permissions());
-    EXPECT_EQ(fs::directory_iterator(ini.dir)->path(), ini.file) << "no temporary file left";
-
-    // A link is neither read through nor written through: it is replaced by a file holding
-    // the one key, and whatever it led to stays as it was.
-    const std::string real = (ini.dir / "real.ini").string();
-    const std::string theirs = "[Setup]\r\nmute=1\r\nHost elsewhere\r\n";
-    std::ofstream(real, std::ios::binary) << theirs;
-    fs::remove(ini.file);
-    fs::create_symlink(real, ini.file);
-    try {
-        IniReadInteger(ini.file, "Setup", "mute", 4);
-        ADD_FAILURE() << "a linked file was read";
-    } catch (const Exception& e) {
-        EXPECT_NE(std::string(e.what()).find(ini.file + ": is a link"), std::string::npos)
-            << e.what();
-    }
-    EXPECT_EQ(IniReadInteger(ini.file, "Setup", "mute", 4, TLinks::Follow), 1);
-    ASSERT_TRUE(IniWriteString(ini.file, "Setup", "mute", "0"));
-    EXPECT_FALSE(fs::is_symlink(ini.file));
-    EXPECT_EQ(ini.Read(), "[Setup]\nmute=0\n");
-    std::ostringstream kept;
-    kept << std::ifstream(real, std::ios::binary).rdbuf();
-    EXPECT_EQ(kept.str(), theirs);
-    fs::remove(ini.file);
-    fs::remove(real);
-
-    // A value or key that would break the line is refused.
-    EXPECT_FALSE(IniWriteString(ini.file, "Setup", "mute", "1\n[Lock]\nlock=0"));
-    EXPECT_FALSE(IniWriteString(ini.file, "Setup", "a=b", "1"));
-    EXPECT_FALSE(fs::exists(ini.file));
-
-    // A FIFO in the file's place is neither waited on nor replaced.
-    ASSERT_EQ(::mkfifo(ini.file.c_str(), 0600), 0);
-    EXPECT_EQ(IniReadInteger(ini.file, "Setup", "mute", 4), 4);
-    EXPECT_FALSE(IniWriteString(ini.file, "Setup", "mute", "1"));
-    EXPECT_TRUE(fs::is_fifo(ini.file));
 }

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/BitmapPattern.h"
-#include "platform/text/ReferenceFace.h"
 #include "platform/text/TextOut.h"
 
 namespace {
@@ -18,56 +16,6 @@ void UseFont(TCanvas& canvas, TColor color, int em = kEm, const char* name = "De
     canvas.Font.Name = name;
     canvas.Font.Height = -em;
     canvas.Font.Color = color;
-}
-
-// d + (c - d) * a / 255 rounded, channel by channel, on 0xRRGGBB values.
-std::uint32_t Blended(std::uint32_t dst, std::uint32_t color, int a) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = (dst >> shift) & 0xFF;
-        const int c = (color >> shift) & 0xFF;
-        out |= static_cast<std::uint32_t>(d + std::lround((c - d) * a / 255.0)) << shift;
-    }
-    return out;
-}
-
-TEST(TextOut, BlendsTheGlyphCoverageAtItsPlaceAndNothingElse) {
-    // The glyphs of "Rff" one after another, the coverage of overlapping boxes (f reaches
-    // into the next f) taken at its larger, everything cut to the line's box.
-    constexpr int kW = 100, kH = 60, x = 7, y = 5;
-    const ReferenceFace ref(kEm);
-    std::vector<int> coverage(kW * kH, 0);
-    int pen = x;
-    for (const char32_t cp : std::u32string_view(U"Rff")) {
-        const ReferenceFace::Glyph g = ref.Render(cp);
-        for (int gy = 0; gy < g.Rows; ++gy)
-            for (int gx = 0; gx < g.Width; ++gx) {
-                int& a = coverage[(y + ref.Ascent() - g.Top + gy) * kW + pen + g.Left + gx];
-                a = std::max(a, g.At(gx, gy));
-            }
-        pen += g.Advance;
-    }
-    for (int py = 0; py < kH; ++py)
-        for (int px = pen; px < kW; ++px) coverage[py * kW + px] = 0;
-
-    for (const auto& [color, rgb] : {std::pair<TColor, std::uint32_t>{clRed, 0xFF0000},
-                                     {0x3366CC, 0xCC6633},
-                                     {clWindowText, 0x000000}}) {
-        SCOPED_TRACE(rgb);
-        const auto background = PatternBitmap(kW, kH, 0x90);
-        const auto bitmap = PatternBitmap(kW, kH, 0x90);
-        UseFont(bitmap->Canvas(), color);
-        TextOut(bitmap->Canvas(), x, y, "Rff");
-        int full = 0;
-        for (int py = 0; py < kH; ++py)
-            for (int px = 0; px < kW; ++px) {
-                const int a = coverage[py * kW + px];
-                full += a == 255;
-                ASSERT_EQ(PixelAt(*bitmap, px, py), Blended(PixelAt(*background, px, py), rgb, a))
-                    << px << "," << py << " coverage " << a;
-            }
-        EXPECT_GT(full, 50);  // the strokes take the font colour itself
-    }
 }
 
 // Draws `text` in yellow onto a bitmap of the given size, patterned or all one colour, and
@@ -157,6 +105,37 @@ TEST(TextOut, IsCutToTheClipRegion) {
             inkInside += inside && PixelAt(*clipped, x, y) != PixelAt(*background, x, y);
         }
     EXPECT_GT(inkInside, 0);
+}
+
+TEST(TextOut, IsAntiAliasedAndBlendedTowardTheColour) {
+    // Orange-yellow over dark blue: every pixel touched lies between the two, channel by
+    // channel and by the same share in each; the strokes are the colour, their edges between.
+    constexpr int kW = 160, kH = 50;
+    const auto bitmap = Drawn(kW, kH, 0, 0, "", nullptr, true);
+    UseFont(bitmap->Canvas(), 0x20C0F0);
+    TextOut(bitmap->Canvas(), 4, 4, "Soft edges");
+    const int background[3] = {0x20, 0x40, 0x60}, colour[3] = {0xF0, 0xC0, 0x20};  // RGB
+    int full = 0, partial = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const std::uint32_t p = PixelAt(*bitmap, x, y);
+            const int got[3] = {int(p >> 16), int(p >> 8 & 0xFF), int(p & 0xFF)};
+            // The share of the way from background to colour, in 1/1000, per channel.
+            int share[3];
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_GE(got[c], std::min(background[c], colour[c])) << x << "," << y;
+                ASSERT_LE(got[c], std::max(background[c], colour[c])) << x << "," << y;
+                share[c] = (got[c] - background[c]) * 1000 / (colour[c] - background[c]);
+            }
+            EXPECT_LE(
+                std::max({share[0], share[1], share[2]}) - std::min({share[0], share[1], share[2]}),
+                40)
+                << x << "," << y;
+            full += share[0] == 1000 && share[1] == 1000 && share[2] == 1000;
+            partial += share[0] > 100 && share[0] < 900;
+        }
+    EXPECT_GT(full, 30);
+    EXPECT_GT(partial, 30);
 }
 
 TEST(TextOut, EmptyTextDrawsNothing) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/system/Errors.h"
-#include "platform/text/FontFile.h"
+#include "platform/text/freetype/FontFile.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
 #include "platform/app/Window.h"
+#include "platform/backends/win32/MciMusicOutput.h"
 #include "platform/backends/win32/SystemWindows.h"
 #include "platform/backends/win32/Win32Monitors.h"
 #include "platform/backends/win32/Win32PreviewHost.h"
 #include "platform/backends/win32/Win32Window.h"
-#include "platform/media/MusicOutput.h"
 #include "platform/system/Errors.h"
 #include "platform/system/TextCodecs.h"
 #include "platform/system/win32/WinText.h"
@@ -136,6 +136,5 @@ std::unique_ptr<TPreviewHost> TWin32Backend::OpenPreviewHost(std::uint64_t id) {
 }
 
 std::unique_ptr<TMusicOutput> TWin32Backend::OpenMusicOutput() {
-    // Stand-in until the MCI player lands.
-    throw EMediaError("no music on this build");
+    return std::make_unique<TMciMusicOutput>();
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/FileHandle.h"
+#include "platform/system/posix/Descriptor.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ bool Walk(int dirFd, std::string_view keep, int depthLeft, long& budget, bool re
         }
         if (S_ISDIR(info.st_mode)) {
             const TFileHandle sub = OpenSubdirectory(dirFd, name);
-            if (depthLeft == 0 || !sub || !Walk(sub.Get(), {}, depthLeft - 1, budget, remove))
+            if (depthLeft == 0 || !sub || !Walk(Fd(sub), {}, depthLeft - 1, budget, remove))
                 return false;
             if (remove && ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0) return false;
         } else if (remove && ::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) {
@@ -73,7 +73,12 @@ bool Walk(int dirFd, std::string_view keep, int depthLeft, long& budget, bool re
 
 }  // namespace
 
-bool EmptyDirectoryTree(int dirFd, std::string_view keep, TTreeLimits& limits) {
+TFileHandle OpenDirectory(const std::string& path) {
+    return TFileHandle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool EmptyDirectoryTree(const TFileHandle& dir, std::string_view keep, TTreeLimits& limits) {
+    const int dirFd = Fd(dir);
     const long before = limits.entries;
     if (!Walk(dirFd, keep, limits.depth, limits.entries, false)) return false;
     // The removal walks what was just found within the limits, and no more.

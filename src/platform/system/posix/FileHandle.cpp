@@ -3,6 +3,6 @@
 #include <unistd.h>
 
 void TFileHandle::Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+    handle_ = -1;
 }

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/system/Errors.h"
+#include "platform/system/posix/Descriptor.h"
 
 namespace fs = std::filesystem;
 
@@ -57,13 +58,13 @@ TFileReplacement::TFileReplacement(std::string target, TReplaceMode mode)
         mode_ = static_cast<fs::perms>(linked.st_mode & 0777);
     // Made no wider than it will be: the umask can only narrow it, and Commit sets it exactly.
     const mode_t made = mode_ ? static_cast<mode_t>(*mode_) & 0777 : 0666;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
         temporary_ = TemporaryName(path);
-        fd_ =
-            ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
-        if (fd_ < 0 && errno != EEXIST) break;
+        file_ = TFileHandle(
+            ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made));
+        if (!file_ && errno != EEXIST) break;
     }
-    if (fd_ < 0) {
+    if (!file_) {
         const int error = errno;
         temporary_.clear();
         Fail(target_, error);
@@ -71,13 +72,13 @@ TFileReplacement::TFileReplacement(std::string target, TReplaceMode mode)
 }
 
 TFileReplacement::~TFileReplacement() {
-    if (fd_ >= 0) ::close(fd_);
+    file_.Close();
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void TFileReplacement::Write(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t done = ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t done = ::write(Fd(file_), bytes.data(), bytes.size());
         if (done < 0 && errno == EINTR) continue;
         if (done < 0) Fail(target_, errno);
         bytes.remove_prefix(static_cast<std::size_t>(done));
@@ -86,12 +87,13 @@ void TFileReplacement::Write(std::string_view bytes) {
 
 void TFileReplacement::Commit() {
     // The owner first: changing it clears the set-id bits the mode may carry.
-    if (owner_ >= 0 && ::fchown(fd_, static_cast<uid_t>(owner_), static_cast<gid_t>(group_)) != 0)
+    const int fd = Fd(file_);
+    if (owner_ >= 0 && ::fchown(fd, static_cast<uid_t>(owner_), static_cast<gid_t>(group_)) != 0)
         Fail(target_, errno);
-    if (mode_ && ::fchmod(fd_, static_cast<mode_t>(*mode_)) != 0) Fail(target_, errno);
-    if (::fsync(fd_) != 0) Fail(target_, errno);
-    const int closed = ::close(fd_);
-    fd_ = -1;
+    if (mode_ && ::fchmod(fd, static_cast<mode_t>(*mode_)) != 0) Fail(target_, errno);
+    if (::fsync(fd) != 0) Fail(target_, errno);
+    // Closed by hand, for its error: a write the disk refused may only show here.
+    const int closed = ::close(static_cast<int>(file_.Release()));
     if (closed != 0) Fail(target_, errno);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(target_, errno);
     temporary_.clear();

@@ -8,12 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <mutex>
-#include <set>
 
 #include "platform/system/DirectoryTree.h"
 #include "platform/system/Errors.h"
 #include "platform/system/StaleDirectories.h"
+#include "platform/system/posix/Descriptor.h"
 
 namespace {
 
@@ -23,28 +22,12 @@ bool IsPlainName(std::string_view name) {
            name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-// Directories still in use when the program ends without unwinding (exit from a library
-// that lost its display, say) are removed on the way out all the same.
-std::mutex liveMutex;
-std::set<TPrivateDirectory*>& Live() {
-    static std::set<TPrivateDirectory*> live;
-    return live;
-}
-void RemoveLiveDirectories() {
-    std::lock_guard lock(liveMutex);
-    for (TPrivateDirectory* dir : Live()) dir->RemoveAll();
-}
-
 }  // namespace
-
-TFileWriter::~TFileWriter() {
-    if (fd_ >= 0) ::close(fd_);
-}
 
 void TFileWriter::Write(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t written = ::write(fd_, bytes, size);
+        const ssize_t written = ::write(Fd(file_), bytes, size);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) throw Exception("Cannot write file " + path_);
         bytes += written;
@@ -62,27 +45,13 @@ std::vector<std::string> TPrivateDirectory::Bases() {
     return bases;
 }
 
-TPrivateDirectory::TPrivateDirectory(const std::vector<std::string>& bases) {
-    std::string reasons;
-    for (const std::string& base : bases) {
-        const std::optional<std::string> reason = MakeIn(base);
-        if (!reason) break;
-        reasons += (reasons.empty() ? "" : ", ") + base + " (" + *reason + ")";
-    }
-    if (!dir_) throw Exception("Cannot create a private directory in " + reasons);
-    std::lock_guard lock(liveMutex);
-    Live().insert(this);
-    // Hooked after the set exists, so that the set is still there when the hook runs.
-    [[maybe_unused]] static const bool hooked = std::atexit(RemoveLiveDirectories) == 0;
-}
-
 std::optional<std::string> TPrivateDirectory::MakeIn(const std::string& base) {
     std::string pattern = base + "tolvex-XXXXXX";
     if (!::mkdtemp(pattern.data())) return std::strerror(errno);  // mode 0700
     dir_ = TFileHandle(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     try {
         if (!dir_) throw Exception(std::strerror(errno));
-        mark_ = PlaceOwnerMark(dir_.Get());
+        mark_ = PlaceOwnerMark(dir_);
     } catch (const Exception& e) {
         dir_.Close();
         ::rmdir(pattern.c_str());
@@ -92,22 +61,14 @@ std::optional<std::string> TPrivateDirectory::MakeIn(const std::string& base) {
     return std::nullopt;
 }
 
-TPrivateDirectory::~TPrivateDirectory() {
-    {
-        std::lock_guard lock(liveMutex);
-        Live().erase(this);
-    }
-    RemoveAll();
-}
-
 void TPrivateDirectory::RemoveAll() {
     if (!dir_) return;
     // The mark goes last, and only with everything else: what cannot go keeps it, and a
     // later start removes the rest once the lock is let go. What is here is our own, made
     // one file per item, so its number is not held to a clean-up's limit.
     TTreeLimits limits{.entries = std::numeric_limits<long>::max()};
-    if (EmptyDirectoryTree(dir_.Get(), kOwnerMarkName, limits) &&
-        ::unlinkat(dir_.Get(), kOwnerMarkName, 0) == 0)
+    if (EmptyDirectoryTree(dir_, kOwnerMarkName, limits) &&
+        ::unlinkat(Fd(dir_), kOwnerMarkName, 0) == 0)
         ::rmdir(path_.c_str());
     dir_.Close();
     mark_.Close();
@@ -116,12 +77,12 @@ void TPrivateDirectory::RemoveAll() {
 TFileWriter TPrivateDirectory::Create(std::string_view name) {
     const std::string path = path_ + std::string(name);
     if (!IsPlainName(name)) throw Exception("Cannot create file " + path);
-    const int fd = ::openat(dir_.Get(), std::string(name).c_str(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) throw Exception("Cannot create file " + path);
-    return TFileWriter(fd, path);
+    TFileHandle file(::openat(Fd(dir_), std::string(name).c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file) throw Exception("Cannot create file " + path);
+    return TFileWriter(std::move(file), path);
 }
 
 bool TPrivateDirectory::Remove(std::string_view name) {
-    return dir_ && IsPlainName(name) && ::unlinkat(dir_.Get(), std::string(name).c_str(), 0) == 0;
+    return dir_ && IsPlainName(name) && ::unlinkat(Fd(dir_), std::string(name).c_str(), 0) == 0;
 }

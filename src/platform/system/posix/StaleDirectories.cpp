@@ -13,6 +13,7 @@
 
 #include "platform/system/DirectoryTree.h"
 #include "platform/system/Errors.h"
+#include "platform/system/posix/Descriptor.h"
 
 namespace {
 
@@ -46,21 +47,24 @@ TFileHandle LockedMark(int dirFd) {
     TFileHandle mark(
         ::openat(dirFd, kOwnerMarkName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (!mark || ::fstat(mark.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::flock(mark.Get(), LOCK_EX | LOCK_NB) != 0)
+    const int markFd = Fd(mark);
+    if (!mark || ::fstat(markFd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::flock(markFd, LOCK_EX | LOCK_NB) != 0)
         return {};
     return mark;
 }
 
 }  // namespace
 
-TFileHandle PlaceOwnerMark(int dirFd) {
+TFileHandle PlaceOwnerMark(const TFileHandle& dir) {
+    const int dirFd = Fd(dir);
     TFileHandle mark(
         ::openat(dirFd, kNewMarkName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!mark) throw Exception(std::strerror(errno));
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::flock(mark.Get(), LOCK_EX | LOCK_NB) != 0 ||
-        ::write(mark.Get(), pid.data(), pid.size()) != static_cast<ssize_t>(pid.size()) ||
+    const int markFd = Fd(mark);
+    if (::flock(markFd, LOCK_EX | LOCK_NB) != 0 ||
+        ::write(markFd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size()) ||
         ::renameat(dirFd, kNewMarkName, dirFd, kOwnerMarkName) != 0) {
         const int error = errno;
         ::unlinkat(dirFd, kNewMarkName, 0);
@@ -75,17 +79,19 @@ int RemoveStaleDirectories(const std::string& base) {
     // One budget for the whole clean-up: what it cannot finish waits for a later start.
     TTreeLimits limits;
     int removed = 0;
-    for (const std::string& name : Candidates(baseFd.Get(), limits.entries)) {
+    const int baseDir = Fd(baseFd);
+    for (const std::string& name : Candidates(baseDir, limits.entries)) {
         const TFileHandle dir(
-            ::openat(baseFd.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            ::openat(baseDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const int dirFd = Fd(dir);
         struct stat info {};
-        if (!dir || ::fstat(dir.Get(), &info) != 0 || info.st_uid != ::getuid()) continue;
+        if (!dir || ::fstat(dirFd, &info) != 0 || info.st_uid != ::getuid()) continue;
         // Held until the directory has gone, so that no other start judges it meanwhile.
-        const TFileHandle mark = LockedMark(dir.Get());
-        if (!mark || !EmptyDirectoryTree(dir.Get(), kOwnerMarkName, limits)) continue;
+        const TFileHandle mark = LockedMark(dirFd);
+        if (!mark || !EmptyDirectoryTree(dir, kOwnerMarkName, limits)) continue;
         // The mark goes last: a directory that stays keeps it, and a later start tries again.
-        if (::unlinkat(dir.Get(), kOwnerMarkName, 0) == 0 &&
-            ::unlinkat(baseFd.Get(), name.c_str(), AT_REMOVEDIR) == 0)
+        if (::unlinkat(dirFd, kOwnerMarkName, 0) == 0 &&
+            ::unlinkat(baseDir, name.c_str(), AT_REMOVEDIR) == 0)
             ++removed;
     }
     return removed;

@@ -1,4 +1,4 @@
-#include "platform/text/FontFile.h"
+#include "platform/text/freetype/FontFile.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/text/FontFile.h"
+#include "platform/text/freetype/FontFile.h"
 
 namespace {
 

@@ -207,10 +207,9 @@ TEST(DirectoryTree, ATreeGoesWholeWithinItsLimitsOrNotAtAll) {
         fs::remove_all(dir);
         make();
         const std::set<std::string> before = Tree(dir);
-        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        const TFileHandle fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY));
         TTreeLimits limits{.depth = c.depth, .entries = c.entries};
         EXPECT_EQ(EmptyDirectoryTree(fd, "mark", limits), c.whole) << c.depth << " " << c.entries;
-        ::close(fd);
         EXPECT_EQ(Tree(dir), c.whole ? std::set<std::string>{"mark"} : before)
             << c.depth << " " << c.entries;
         EXPECT_EQ(Tree(outside), (std::set<std::string>{"keep.txt"}));

@@ -1,10 +1,6 @@
 #include "platform/system/IniFile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-
+#include "platform/system/FileKind.h"
 #include "platform/system/FileReplace.h"
 #include "platform/system/IniText.h"
 #include "platform/system/Stream.h"
@@ -17,14 +13,12 @@ constexpr std::uint64_t MaxIniBytes = 1 << 20;
 
 // The file's text; empty when it is missing, nothing when it cannot be read.
 std::optional<std::string> LoadIni(const std::string& file, TLinks links) {
-    std::error_code error;
-    const auto status = links == TLinks::Refuse ? std::filesystem::symlink_status(file, error)
-                                                : std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found) return std::string();
-    if (error) return std::nullopt;
+    const TFileKind kind = FileKindOf(file);
+    if (kind == TFileKind::Missing) return std::string();
     // The reader's refusal, which names the file, goes to the caller: a link is no unreadable
     // file to be taken as empty.
-    if (std::filesystem::is_symlink(status)) return ReadWholeFile(file, MaxIniBytes, links);
+    if (kind == TFileKind::Link && links == TLinks::Refuse)
+        return ReadWholeFile(file, MaxIniBytes, links);
     try {
         // A FIFO or a device in the file's place is refused, never waited on.
         return ReadWholeFile(file, MaxIniBytes, links);
@@ -57,13 +51,12 @@ bool IniWriteString(const std::string& file, const std::string& section, const s
     if (breaksLines(section) || breaksLines(key) || breaksLines(value) ||
         key.find('=') != std::string::npos || section.find(']') != std::string::npos)
         return false;
-    struct stat info {};
-    const bool exists = ::lstat(file.c_str(), &info) == 0;
+    const TFileKind kind = FileKindOf(file);
+    const bool exists = kind != TFileKind::Missing;
     // A link is replaced by a file of our own: its target may be anyone's file.
-    const bool link = exists && S_ISLNK(info.st_mode);
+    const bool link = kind == TFileKind::Link;
     // A file the user may not write is refused, not replaced by a new one beside it.
-    if (exists && !link && (!S_ISREG(info.st_mode) || ::access(file.c_str(), W_OK) != 0))
-        return false;
+    if (exists && !link && (kind != TFileKind::Regular || !MayWriteFile(file))) return false;
     try {
         // A file we cannot read would be lost by writing it anew.
         const auto text = link ? std::optional<std::string>("") : LoadIni(file, TLinks::Refuse);

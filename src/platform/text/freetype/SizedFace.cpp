@@ -1,4 +1,4 @@
-#include "platform/text/SizedFace.h"
+#include "platform/text/freetype/SizedFace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,8 +11,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/text/FontFile.h"
 #include "platform/text/TextOut.h"
+#include "platform/text/freetype/FontFile.h"
 
 namespace {
 

@@ -5,13 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics/ClippedBands.h"
 #include "platform/system/TextCodecs.h"
-#include "platform/text/SizedFace.h"
+#include "platform/text/TextCoverage.h"
+#include "platform/text/freetype/SizedFace.h"
 
 namespace {
-
-constexpr std::size_t kPixelBytes = 3;
 
 // Calls f(pen, cp) for each character of `text`, pen being its offset from the start of the
 // line; returns the advance width of the whole line.
@@ -48,20 +46,6 @@ void AddGlyph(std::vector<std::uint8_t>& mask, const TRect& area, std::int64_t l
     }
 }
 
-// Each colour byte of `n` pixels moves toward `bgr` by its pixel's coverage:
-// dst + (colour - dst) * a / 255, rounded.
-void BlendRow(std::uint8_t* dst, const std::uint8_t* coverage, int n, const std::uint8_t* bgr) {
-    for (int i = 0; i < n; ++i, dst += kPixelBytes) {
-        const int a = coverage[i];
-        if (a == 0) continue;
-        for (std::size_t c = 0; c < kPixelBytes; ++c) {
-            const int t = (bgr[c] - dst[c]) * a;
-            dst[c] =
-                static_cast<std::uint8_t>(dst[c] + (t >= 0 ? (t + 127) / 255 : -((127 - t) / 255)));
-        }
-    }
-}
-
 }  // namespace
 
 TSize TextExtent(const TFont& font, std::string_view text) {
@@ -72,7 +56,6 @@ TSize TextExtent(const TFont& font, std::string_view text) {
 
 void TextOut(TCanvas& canvas, int x, int y, std::string_view text) {
     if (text.empty()) return;
-    TBitmap& target = canvas.Target();
     const auto lock = LockFaces();
     TSizedFace& face = SizedFace(canvas.Font);
     const std::int64_t lineRight = std::int64_t{x} + LineWidth(face, text);
@@ -80,10 +63,7 @@ void TextOut(TCanvas& canvas, int x, int y, std::string_view text) {
 
     // Coverage is gathered only for the part of the line's box that can be drawn, so neither
     // a long line nor a huge font needs more than the bitmap's size.
-    TRect area{x, y, static_cast<int>(std::min<std::int64_t>(lineRight, target.Width())),
-               static_cast<int>(std::min<std::int64_t>(lineBottom, target.Height()))};
-    area = area.Intersect({0, 0, target.Width(), target.Height()});
-    if (const TRegion* clip = canvas.ClipRegion()) area = area.Intersect(clip->Bounds());
+    const TRect area = TextArea(canvas, x, y, lineRight, lineBottom);
     if (area.IsEmpty()) return;
 
     std::vector<std::uint8_t> mask(static_cast<std::size_t>(area.Width()) * area.Height());
@@ -98,18 +78,5 @@ void TextOut(TCanvas& canvas, int x, int y, std::string_view text) {
             AddGlyph(mask, area, left, baseline - glyph.Top, glyph);
     });
 
-    const TColor rgb = ColorToRGB(canvas.Font.Color);
-    const std::uint8_t bgr[kPixelBytes] = {static_cast<std::uint8_t>(rgb >> 16),
-                                           static_cast<std::uint8_t>(rgb >> 8),
-                                           static_cast<std::uint8_t>(rgb)};
-    ForEachClippedBand(
-        canvas.ClipRegion(), area, [&](int top, int bottom, std::span<const TRegion::Span> spans) {
-            for (int row = top; row < bottom; ++row) {
-                const std::uint8_t* coverage =
-                    mask.data() + static_cast<std::size_t>(row - area.Top) * area.Width();
-                for (const TRegion::Span& s : spans)
-                    BlendRow(target.ScanLine(row) + s.Left * kPixelBytes,
-                             coverage + (s.Left - area.Left), s.Right - s.Left, bgr);
-            }
-        });
+    BlendCoverage(canvas, area, mask);
 }
