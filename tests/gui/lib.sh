@@ -133,7 +133,11 @@ frame() {
 }
 shot() { import -window root "$WORK/$1.png"; }
 # differing A B: how many pixels of $WORK/A.png and $WORK/B.png differ.
-differing() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
+# Pixels count as equal within SHOT_FUZZ (a percentage; none by default).
+differing() {
+    compare ${SHOT_FUZZ:+-fuzz "$SHOT_FUZZ"} -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 |
+        cut -d' ' -f1
+}
 keep_shot() {
     mkdir -p "$SHOTS"
     cp "$WORK/$1.png" "$SHOTS/$TEST-$2.png"

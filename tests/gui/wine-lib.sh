@@ -22,6 +22,9 @@ wine_cleanup() {
     cleanup
 }
 trap wine_cleanup EXIT
+# The system's JPEG decoder is not libjpeg-turbo: its chroma upsampling differs by up to 13
+# levels, a flat colour's by 1 or 2.
+SHOT_FUZZ=6%
 # The program's own %TEMP%, where its private folders go.
 WINTEMP=$(find "$WINEPREFIX/drive_c/users" -maxdepth 4 -type d -name Temp | head -n1)
 
