@@ -26,7 +26,8 @@ add_library(tolvex_entry STATIC ${entry_sources})
 target_link_libraries(tolvex_entry PUBLIC tolvex_saver tolvex_setup)
 add_executable(tolvex WIN32 ${CMAKE_SOURCE_DIR}/src/program/win32/main.cpp)
 target_link_libraries(tolvex PRIVATE tolvex_entry tolvex_backend_win32 shell32)
-target_link_options(tolvex PRIVATE -municode)
+# Without its symbols, which only a debugger reads: every saver file made for Windows carries it.
+target_link_options(tolvex PRIVATE -municode -s)
 set_target_properties(tolvex PROPERTIES OUTPUT_NAME tolvex SUFFIX ".scr"
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
