@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/app/Application.h"
+#include "platform/system/Paths.h"
 #include "platform/system/Random.h"
 #include "saver/SaverFixture.h"
 
@@ -38,7 +39,7 @@ struct MusicRun {
     std::vector<std::string> Loaded() {
         std::vector<std::string> names;
         for (const std::string& entry : Music().Log)
-            if (entry.starts_with("load ")) names.push_back(fs::path(entry.substr(5)).filename());
+            if (entry.starts_with("load ")) names.emplace_back(FileNameOf(entry.substr(5)));
         return names;
     }
 
