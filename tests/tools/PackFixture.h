@@ -62,7 +62,12 @@ class PackToolTest : public ::testing::Test {
 
     // `args` go through the shell; `prefix` comes before the program (a wrapper).
     ToolRun Pack(const std::string& args, const std::string& prefix = "") {
-        return Run(prefix + std::string(TOLVEX_BIN_DIR) + "/tolvex-pack", args);
+        // Appended piece by piece: GCC 12 sees a false overlap in prefix + std::string(...)
+        // for some lengths of the build folder's name, and -Werror stops the build.
+        std::string program = prefix;
+        program += TOLVEX_BIN_DIR;
+        program += "/tolvex-pack";
+        return Run(program, args);
     }
     // `program` (a copy of tolvex-pack, say) with `args`, through the shell.
     ToolRun Run(const std::string& program, const std::string& args) {
