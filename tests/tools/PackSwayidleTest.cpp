@@ -99,6 +99,52 @@ TEST_F(SwayidleTest, AnEntryIsAddedOnceChangedInPlaceAndTakenOutLeavingTheRestAs
     EXPECT_EQ(Config(), OtherLines);
 }
 
+// One saver of ours starts on idle: registering another takes its line's place and says so;
+// lines of programs that hold no slideshow stay, however much they look like ours.
+TEST_F(SwayidleTest, ANewSaverTakesThePlaceOfTheOneSwayidleStarted) {
+    CopyAs("winter");
+    CopyAs("it's autumn");
+    Write("plain", "#!/bin/sh\n");
+    ::chmod(Path("plain").c_str(), 0755);
+    const auto entry = [&](const std::string& name, int seconds = 600) {
+        std::string quoted;  // as the shell and then swayidle's split want it
+        for (const char c : Path(name))
+            quoted += c == '\'' ? std::string("'\\\\''") : std::string(1, c);
+        return "timeout " + std::to_string(seconds) + " \"'" + quoted + "' /s\"\n";
+    };
+    struct Case {
+        std::string name;
+        std::string before;
+        std::string after;     // once winter is registered
+        std::string replaced;  // what the message names in its place, or nothing
+    };
+    const std::vector<Case> cases = {
+        {"another saver's line", OtherLines + entry("summer", 30) + "# end\n",
+         OtherLines + entry("winter") + "# end\n", Path("summer")},
+        {"a saver whose name the shell has to quote", entry("it's autumn") + OtherLines,
+         entry("winter") + OtherLines, Path("it's autumn")},
+        {"two lines of ours become one, in the first's place",
+         entry("summer") + OtherLines + entry("winter", 5), entry("winter") + OtherLines,
+         Path("summer")},
+        {"a program with no slideshow", entry("plain") + OtherLines,
+         entry("plain") + OtherLines + entry("winter"), ""},
+        {"a saver that is gone", entry("gone") + OtherLines,
+         entry("gone") + OtherLines + entry("winter"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetConfig(c.before);
+        const ToolRun run = Run("register --swayidle winter");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Config(), c.after);
+        const std::size_t said = run.out.find("in place of ");
+        if (c.replaced.empty())
+            EXPECT_EQ(said, std::string::npos) << run.out;
+        else
+            EXPECT_NE(run.out.find("in place of " + c.replaced), std::string::npos) << run.out;
+    }
+}
+
 TEST_F(SwayidleTest, TheFileAndItsFolderAreMadeWhenMissingAndAnUnendedLastLineIsEnded) {
     std::filesystem::remove_all(Path("home/.config"));
     ASSERT_EQ(Run("register --swayidle summer", std::nullopt).status, 0);

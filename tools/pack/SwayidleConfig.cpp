@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Files.h"
+#include "content/ContentFile.h"
 #include "platform/system/Errors.h"
 #include "platform/system/FileReplace.h"
 
@@ -54,6 +55,54 @@ bool IsEntry(std::string_view line, std::string_view command) {
     const std::size_t digits = line.find_first_not_of("0123456789");
     if (digits == 0 || digits == std::string_view::npos || line[digits] != ' ') return false;
     return line.substr(digits + 1) == command;
+}
+
+// The saver a line of ours runs: `line` is "timeout DIGITS " and a command exactly as Command
+// writes it; nothing for any other line.
+std::optional<std::string> EntrySaver(std::string_view line) {
+    constexpr std::string_view kTimeout = "timeout ";
+    if (!line.starts_with(kTimeout)) return std::nullopt;
+    line.remove_prefix(kTimeout.size());
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos || line[digits] != ' ') return std::nullopt;
+    const std::string_view command = line.substr(digits + 1);
+    if (command.size() < 2 || command.front() != '"' || command.back() != '"') return std::nullopt;
+    std::string shell;  // swayidle's split undone
+    const std::string_view inner = command.substr(1, command.size() - 2);
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] == '\\' && i + 1 < inner.size()) ++i;
+        shell += inner[i];
+    }
+    constexpr std::string_view kMode = " /s";
+    if (!shell.ends_with(kMode)) return std::nullopt;
+    shell.resize(shell.size() - kMode.size());
+    if (shell.size() < 2 || shell.front() != '\'' || shell.back() != '\'') return std::nullopt;
+    std::string path;  // the shell's quotes undone
+    const std::string_view quoted = std::string_view(shell).substr(1, shell.size() - 2);
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted.substr(i).starts_with("'\\''")) {
+            path += '\'';
+            i += 3;
+        } else {
+            path += quoted[i];
+        }
+    }
+    // Only what Command gives back as it stands: any other quoting is someone else's line.
+    try {
+        if (Command(path) == command) return path;
+    } catch (const Exception&) {
+    }
+    return std::nullopt;
+}
+
+// Whether `path` holds a slideshow of ours, which a line of another saver of ours runs.
+bool IsSaverFile(const std::string& path) {
+    try {
+        TContentFile(path).RequireTrailer();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // Calls `each(line, end)` for every line of `text`, `end` being its "\n" ("" for a last line
@@ -143,15 +192,23 @@ std::string SwayidleEntry(const std::string& saverPath, int idleSeconds) {
 }
 
 std::string WithSwayidleEntry(const std::string& config, const std::string& saverPath,
-                              int idleSeconds) {
+                              int idleSeconds,
+                              const std::function<bool(const std::string&)>& isSaver,
+                              std::vector<std::string>* displaced) {
     const std::string command = Command(saverPath);
     const std::string entry = SwayidleEntry(saverPath, idleSeconds);
     std::string result;
     bool placed = false;
     ForEachLine(config, [&](std::string_view line, std::string_view end) {
-        if (!IsEntry(line, command)) {
+        const std::optional<std::string> saver =
+            IsEntry(line, command) ? saverPath : EntrySaver(line);
+        const bool ours = saver && (*saver == saverPath || (isSaver && isSaver(*saver)));
+        if (!ours) {
             result.append(line).append(end);
-        } else if (!placed) {
+            return;
+        }
+        if (*saver != saverPath && displaced) displaced->push_back(*saver);
+        if (!placed) {
             result.append(entry).append(end.empty() ? "\n" : end);
             placed = true;
         }
@@ -177,7 +234,8 @@ void RegisterWithSwayidle(const std::string& saverFile, int idleSeconds, std::os
     if (::access(path.c_str(), X_OK) != 0) throw Exception(path + ": not a program that can run");
     const ConfigFiles files = FindConfig();
     const std::string before = ReadConfig(files.Read);
-    const std::string after = WithSwayidleEntry(before, path, idleSeconds);
+    std::vector<std::string> displaced;
+    const std::string after = WithSwayidleEntry(before, path, idleSeconds, IsSaverFile, &displaced);
     if (after == before) {
         log << path << " starts after " << idleSeconds << " s in " << files.Read.string()
             << " already\n";
@@ -185,7 +243,10 @@ void RegisterWithSwayidle(const std::string& saverFile, int idleSeconds, std::os
     }
     WriteConfig(files.Write, after);
     log << "swayidle starts " << path << " after " << idleSeconds << " s idle (" << Where(files)
-        << "); it reads the file when it starts\n";
+        << ")";
+    for (std::size_t i = 0; i < displaced.size(); ++i)
+        log << (i == 0 ? ", in place of " : " and ") << displaced[i];
+    log << "; it reads the file when it starts\n";
 }
 
 void UnregisterFromSwayidle(const std::string& saverFile, std::ostream& log) {

@@ -108,8 +108,10 @@ int main(int argc, char** argv) {
     unregisterCmd->add_option("FILE", unregisterPath, "The saver file")->required();
     bool swayidle = false, noSwayidle = false;
     int idleSeconds = kDefaultIdleSeconds;
-    registerCmd->add_flag("--swayidle", swayidle,
-                          "Have swayidle start it instead (in the file swayidle reads; Wayland)");
+    registerCmd->add_flag(
+        "--swayidle", swayidle,
+        "Have swayidle start it instead, in place of another saver of ours (in the file "
+        "swayidle reads; Wayland)");
     registerCmd
         ->add_option("--idle", idleSeconds, "With --swayidle: seconds of idleness before it starts")
         ->check(CLI::Range(1, 86400));
