@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <latch>
+#include <atomic>
 #include <random>
 #include <thread>
 #include <vector>
@@ -130,9 +130,12 @@ TEST(RegionCopy, ThreadsBuildingRegionsAtOnceKeepTheirOwnRects) {
     const std::vector<TRect> sets[] = {Lattice(2, 5, 3, kW, kH), RandomRects(200, 40, kW, kH, 9)};
     bool same[2] = {};
     TRegion last[2];
-    std::latch start(2);
+    // A spinning start, not std::latch: the library's atomic wait of this compiler can miss
+    // its wake-up on Windows, and the test then hangs.
+    std::atomic<int> arrived = 0;
     const auto build = [&](int k) {
-        start.arrive_and_wait();
+        ++arrived;
+        while (arrived.load() < 2) std::this_thread::yield();
         const TRegion first = TRegion::FromRects(sets[k]);
         same[k] = true;
         for (int i = 0; i < 1000; ++i) same[k] = same[k] && TRegion::FromRects(sets[k]) == first;
