@@ -4,16 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/FontOf.h"
 #include "platform/text/TextOut.h"
 
 namespace {
-
-TFont FontOf(const char* name, int height) {
-    TFont font;
-    font.Name = name;
-    font.Height = height;
-    return font;
-}
 
 TEST(TextExtent, GrowsWithTheTextAndTheSize) {
     const TFont font = FontOf("DejaVu Sans", -14);

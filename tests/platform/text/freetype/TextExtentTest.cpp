@@ -6,17 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/text/FontOf.h"
 #include "platform/text/TextOut.h"
 #include "platform/text/freetype/ReferenceFace.h"
 
 namespace {
-
-TFont FontOf(const char* name, int height) {
-    TFont font;
-    font.Name = name;
-    font.Height = height;
-    return font;
-}
 
 TEST(TextExtent, AdvanceAndLineHeightAreTheFacesAtTheEmHeight) {
     for (const int em : {1, 8, 11, 16, 37, 100, 1000}) {

@@ -4,20 +4,12 @@
 #include <string>
 
 #include "platform/graphics/BitmapPattern.h"
+#include "platform/text/FontOf.h"
 #include "platform/text/TextOut.h"
 // After our font header: the system's DEFAULT_CHARSET is a macro.
 #include "platform/system/win32/Windows.h"
 
 namespace {
-
-TFont FontOf(const char* name, int height, TFontStyles style = 0, TFontPitch pitch = fpDefault) {
-    TFont font;
-    font.Name = name;
-    font.Height = height;
-    font.Style = style;
-    font.Pitch = pitch;
-    return font;
-}
 
 // What the system itself measures for a font made by hand, as a second opinion.
 TSize SystemExtent(const wchar_t* name, int height, int weight, std::wstring_view text) {
